@@ -1,0 +1,167 @@
+// The window toolkit: windows created on first touch with their controls and timers, the
+// event pump, modal showing, message boxes, the program's end, and what the program asks of
+// its surroundings (program folder, screen metrics, settings, random numbers, time).
+// Nothing of SDL shows here; platform/sdl_toolkit.cpp implements it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/graphics.h"
+
+namespace kiv {
+
+class Clock;
+class RandomSource;
+class SettingsStore;
+class Toolkit;
+
+enum class BorderStyle : int16_t { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
+
+// Key codes handed to KeyDown handlers.
+namespace key {
+constexpr int16_t Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
+                  Down = 40;  // letters and digits are their upper-case ASCII codes
+}
+
+struct WindowDesign {
+    std::string caption;
+    int32_t clientWidthTwips = 0, clientHeightTwips = 0;
+    BorderStyle border = BorderStyle::Sizable;
+    bool controlBox = true;  // the close box
+    bool minButton = true, maxButton = true;
+    bool showInTaskbar = true;
+    uint32_t backColor = 0xF0F0F0;  // 0xRRGGBB
+    bool crosshairCursor = false;
+    // Setup windows draw their controls; the game window leaves its surface to the graphics device.
+    bool drawsControls = true;
+    std::string fontName = "Verdana";
+    double fontPoints = 8.25;
+};
+
+class Window {
+public:
+    Window(Toolkit& toolkit, WindowDesign design);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Any touch creates the window if it does not exist yet and runs OnLoad, once.
+    void Touch();
+    bool Loaded() const;
+
+    // Modeless returns at once. Modal returns only when the window is hidden or unloaded;
+    // meanwhile only this window takes input.
+    void Show(bool modal = false, Window* owner = nullptr);
+    void Hide();
+    bool Visible() const;
+    // Runs OnUnload, then destroys the window. Its controls keep their values.
+    void Unload();
+
+    std::string Caption();
+    void SetCaption(const std::string& caption);
+    BorderStyle GetBorderStyle();
+    void SetBorderStyle(BorderStyle style);
+    // Outer size (border and title bar included) in twips.
+    float Width();
+    float Height();
+    void SetWidth(float twips);
+    void SetHeight(float twips);
+    // Client area in pixels.
+    void SetClientSize(int32_t widthPixels, int32_t heightPixels);
+    int32_t ClientWidth();
+    int32_t ClientHeight();
+    gfx::NativeWindow Handle();
+
+    Toolkit& GetToolkit() { return toolkit_; }
+    const WindowDesign& Design() const { return design_; }
+
+    // Controls and timers are members of the derived window; it registers them in its constructor.
+    void AddControl(Control& control);
+    void AddTimer(Timer& timer);
+    const std::vector<Control*>& Controls() const { return controls_; }
+    const std::vector<Timer*>& Timers() const { return timers_; }
+
+    struct Impl;  // toolkit side
+    Impl& GetImpl() { return *impl_; }
+
+protected:
+    virtual void OnLoad() {}
+    virtual void OnUnload() {}
+    virtual void OnKeyDown(int16_t /*keyCode*/, int16_t /*shift*/) {}
+    virtual void OnClick() {}
+    virtual void OnMouseMove(int16_t /*button*/, int16_t /*shift*/, float /*x*/, float /*y*/) {}
+
+private:
+    friend class Toolkit;
+    Toolkit& toolkit_;
+    WindowDesign design_;
+    std::vector<Control*> controls_;
+    std::vector<Timer*> timers_;
+    std::unique_ptr<Impl> impl_;
+};
+
+class Toolkit {
+public:
+    struct Options {
+        Clock* clock = nullptr;            // null: the real clock
+        RandomSource* random = nullptr;    // null: the program's unseeded generator
+        SettingsStore* settings = nullptr; // null: the per-user store
+        std::string programFolder;         // empty: the folder of the executable
+        // Where message boxes go as well as the screen (tests collect them here).
+        std::function<void(const std::string&)> messageSink;
+        bool showMessageBoxes = true;      // false: only the sink and standard error
+    };
+
+    // Starts the video subsystem. No usable display raises err::NoDisplay; only an explicitly
+    // requested dummy or offscreen driver runs headless.
+    explicit Toolkit(Options options);
+    ~Toolkit();
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    // Hands every pending input, paint and timer event to its handler, then returns.
+    void DoEvents();
+    // Waits for and handles events until the program ends (throws ProgramEnded).
+    [[noreturn]] void Run();
+    // Stops at once: no further handler runs. Unwinds to main by throwing ProgramEnded.
+    [[noreturn]] void End(int status = 0);
+
+    float TwipsPerPixelX() const { return 15.0f; }
+    float TwipsPerPixelY() const { return 15.0f; }
+    // Full path of the program's folder, no trailing separator.
+    const std::string& AppPath() const;
+    // Shows the text with an OK button and returns when dismissed; also writes it to stderr.
+    void MsgBox(const std::string& text);
+    // Reports an error that nothing handled (message box and stderr).
+    void ReportError(const std::string& text);
+
+    float Rnd();
+    RandomSource& Random();
+    Clock& GetClock();
+    SettingsStore& Settings();
+
+    // Synthetic input, queued as if the player did it, for tests and replays.
+    void InjectKeyDown(Window& w, int16_t keyCode);
+    void InjectMouseMove(Window& w, int32_t x, int32_t y);
+    void InjectClick(Window& w, int32_t x, int32_t y);
+    void InjectClose(Window& w);
+    // Clicks a control as the player would (a button, a combo item, the check box).
+    void InjectControlClick(Window& w, const Control& c);
+    void InjectComboPick(Window& w, ComboBox& c, int32_t index);
+    // Called in every wait of a modal loop and of Run (tests drive scripted players from it).
+    void SetIdleHook(std::function<void()> hook);
+
+    struct Impl;
+    Impl& GetImpl() { return *impl_; }
+
+private:
+    friend class Window;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kiv

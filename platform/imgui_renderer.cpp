@@ -1,0 +1,1 @@
+// imgui_renderer

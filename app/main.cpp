@@ -1,1 +1,4 @@
-int main() { return 0; }
+// Kiv Wallsmash: a paddle-and-ball game.
+#include "app/program.h"
+
+int main() { return kiv::RunProgram({}, [] { return kiv::gfx::CreateSdlGraphics(); }); }

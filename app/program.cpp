@@ -1,1 +1,120 @@
-#include "platform/toolkit.h"
+#include "app/program.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "game/game.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+
+namespace kiv {
+namespace {
+
+int32_t ModeIndex(Program& p) {
+    const int32_t i = p.frmEnum.cmbRes.ListIndex();
+    if (i < 0 || static_cast<size_t>(i) >= p.Modes.ModeWidth.size())
+        Raise(err::SubscriptOutOfRange, "Subscript out of range: no display mode is selected");
+    return i;
+}
+
+}  // namespace
+
+Program::Program(Toolkit& toolkit, ClsKiv::RootFactory createRoot)
+    : tk(toolkit),
+      Gfx(toolkit, std::move(createRoot), Modes),
+      frmMain(toolkit, Game),
+      frmEnum(toolkit, Gfx),
+      frmAccept(toolkit, Gfx, frmEnum, [this] { StartGame(*this); }) {
+    frmEnum.SetAccept(frmAccept);
+    Gfx.SetSetupLists({&frmEnum.cmbAdapters, &frmEnum.cmbDevice, &frmEnum.cmbRes});
+    frmMain.UnloadHandler = [this] {
+        ReleaseTextures(Textures);
+        Gfx.Unload();
+        tk.End(0);
+    };
+}
+
+// On an error that ends the run, the textures and the device go before their window does.
+Program::~Program() {
+    ReleaseTextures(Textures);
+    Gfx.Unload();
+}
+
+void Main(Program& p) { p.frmEnum.Show(false, nullptr); }
+
+void StartGame(Program& p) {
+    const int32_t i = ModeIndex(p);
+    if (p.frmEnum.CmbFullscreen.ListIndex() == 0) {
+        p.frmMain.SetCaption("");
+        p.frmMain.SetBorderStyle(BorderStyle::None);
+        p.Gfx.Initialize(p.frmMain, -1);
+    } else {
+        p.Gfx.Initialize(p.frmMain, 0);
+        // The client area, not the outer size, takes the mode, so the whole playfield shows 1:1.
+        p.frmMain.SetClientSize(p.Modes.ModeWidth[size_t(i)], p.Modes.ModeHeight[size_t(i)]);
+    }
+    p.Game.ScreenWidth = p.Modes.ModeWidth[size_t(i)];
+    p.Game.ScreenHeight = p.Modes.ModeHeight[size_t(i)];
+    p.frmMain.Show(false, nullptr);
+    p.Game.Running = -1;
+    LoadTextures(p.Gfx, p.Textures);
+    NewLevel(p.Game, p.tk.Random());
+    GameLoop(p);
+}
+
+void GamePass(Program& p) {
+    GameState& g = p.Game;
+    UpdateGame(g, p.tk.Random());
+    UpdateSprites(g);
+    p.Gfx.ClearDevice();
+    p.Gfx.Begin3D();
+    RenderSprites(p.Gfx, g, p.Textures);
+    p.Gfx.DrawText(0, 0, "KIV Wallsmash game - Level " + ToText(g.Level), 0);
+    const int32_t fps = p.Gfx.GetFPS();
+    p.Gfx.DrawText(0, 32, ToText(fps) + " FPS", 0);
+    p.Gfx.DrawText(0, 64, "Blocks Left: " + ToText(g.BlocksLeft), 0);
+    p.Gfx.DrawText(0, 96, "Score " + ToText(g.Score), 8);
+    p.Gfx.End3D();
+    p.Gfx.FlipPrimary();
+    p.tk.DoEvents();
+    ShowFpsCaption(p);
+}
+
+void GameLoop(Program& p) {
+    while (p.Game.Running != 0) GamePass(p);
+    p.frmMain.Unload();
+    // The unload handler ends the program; reaching this means it did not.
+    p.tk.End(0);
+}
+
+void ShowFpsCaption(Program& p) {
+    // The sample the text line counted: reading it again must not count a second frame.
+    if (p.frmEnum.CmbFullscreen.ListIndex() == 1)
+        p.frmMain.SetCaption("Frames Per Second: " + ToText(p.Gfx.CurrentFPS()));
+}
+
+int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
+    std::unique_ptr<Toolkit> tk;
+    auto report = [&](const std::string& text) {
+        if (tk) {
+            tk->ReportError(text);
+        } else {
+            std::fprintf(stderr, "%s\n", text.c_str());
+        }
+    };
+    try {
+        tk = std::make_unique<Toolkit>(std::move(options));
+        Program p(*tk, std::move(createRoot));
+        Main(p);
+        tk->Run();
+    } catch (const ProgramEnded& e) {
+        return e.status;
+    } catch (const RuntimeError& e) {
+        report(FormatError(e));
+    } catch (const std::exception& e) {
+        report(std::string("Error: ") + e.what());
+    }
+    return 1;
+}
+
+}  // namespace kiv

@@ -26,4 +26,11 @@ void TmrSkrink_Timer(GameState& g);
 // Brings one knocked-out brick back and sets the timer's next interval.
 void TmrBlocks_Timer(GameState& g, RandomSource& rnd, Timer& tmrBlocks);
 
+// Puts the waiting ball on the paddle: X = paddle X + paddle W \ 2, Y = paddle Y - 11.
+void PlaceWaitingBall(GameState& g);
+
+// Speed rises in single precision: the sum is formed in double and stored back as a float,
+// so steps of 0.1 stay just below the decimal values (2.0999999, 2.1999998, ...).
+float RaiseSpeed(float speed, double by);
+
 }  // namespace kiv

@@ -1,0 +1,118 @@
+// The setup window: its controls, the load that lists the devices and restores the saved
+// choices, and the handlers of its lists and buttons.
+#include "setup/frm_enum.h"
+
+#include "platform/settings.h"
+#include "render/kiv.h"
+#include "setup/frm_accept.h"
+#include "tools/title_picture.h"
+
+namespace kiv {
+
+namespace {
+
+WindowDesign EnumDesign() {
+    WindowDesign d;
+    d.caption = "Enumeration";
+    d.clientWidthTwips = 5715;
+    d.clientHeightTwips = 5310;
+    d.border = BorderStyle::Sizable;
+    d.controlBox = true;
+    d.minButton = false;
+    d.maxButton = false;
+    d.fontName = "Verdana";
+    d.fontPoints = 8.25;
+    return d;
+}
+
+// A saved position that does not fit the list as it is now is left out: the list keeps what
+// the load selected before.
+void RestoreIndex(ComboBox& box, int16_t saved) {
+    if (saved >= -1 && saved < box.ListCount()) box.SetListIndex(saved);
+}
+
+int16_t Saved(Toolkit& tk, const char* section, const char* key) {
+    return tk.Settings().GetSettingInt16("kiv", section, key, 0);
+}
+
+}  // namespace
+
+FrmEnum::FrmEnum(Toolkit& tk, ClsKiv& Gfx)
+    : Window(tk, EnumDesign()),
+      Picture1("Picture1", {1050, 240, 3615, 1095}),
+      lblmisc{Label("lblmisc(0)", {360, 1680, 1365, 195}, "Display Adapter"),
+              Label("lblmisc(1)", {360, 2400, 795, 195}, "Renderer"),
+              Label("lblmisc(2)", {360, 3120, 885, 195}, "Resolution")},
+      cmbAdapters("cmbAdapters", {360, 1920, 4455, 315}),
+      cmbDevice("cmbDevice", {360, 2640, 4455, 315}),
+      cmbRes("cmbRes", {360, 3360, 4455, 315}),
+      Label1("Label1", {360, 3840, 1935, 255}, "Enable Fullscreen"),
+      CmbFullscreen("CmbFullscreen", {360, 4200, 2895, 315}),
+      Command2("Command2", {1680, 4800, 1215, 375}, "Quit"),
+      Command3("Command3", {3000, 4800, 1215, 375}, "High Score"),
+      Command1("Command1", {4320, 4800, 1215, 375}, "Play !"),
+      Gfx_(Gfx) {
+    TitlePicture title = LoadTitlePicture();
+    Picture1.SetPicture(title.width, title.height, std::move(title.rgb));
+    CmbFullscreen.AddItem("Fullscreen");
+    CmbFullscreen.AddItem("Windowed");
+    Command1.SetDefault(true);
+
+    cmbAdapters.OnClick = [this] { cmbAdapters_Click(); };
+    cmbDevice.OnClick = [this] { cmbDevice_Click(); };
+    Command1.OnClick = [this] { Command1_Click(); };
+    Command2.OnClick = [this] { Command2_Click(); };
+    // "High Score" has no handler: pressing it does nothing.
+
+    AddControl(Picture1);
+    for (Label& l : lblmisc) AddControl(l);
+    AddControl(cmbAdapters);
+    AddControl(cmbDevice);
+    AddControl(cmbRes);
+    AddControl(Label1);
+    AddControl(CmbFullscreen);
+    AddControl(Command2);
+    AddControl(Command3);
+    AddControl(Command1);
+}
+
+void FrmEnum::SetAccept(FrmAccept& accept) { accept_ = &accept; }
+
+void FrmEnum::OnLoad() {
+    // Setting an index runs the box's click handler, so the lists are built several times over.
+    Gfx_.EnumerateAdapters(cmbAdapters);
+    cmbAdapters.SetListIndex(cmbAdapters.ListCount() - 1);
+    Gfx_.EnumerateDevices(cmbDevice, cmbAdapters.ListIndex());
+    cmbDevice.SetListIndex(cmbDevice.ListCount() - 1);
+    Gfx_.EnumerateDisplayModes(cmbRes, cmbAdapters, cmbDevice);
+    CmbFullscreen.SetListIndex(0);
+
+    Toolkit& tk = GetToolkit();
+    // The confirmation window's first use: it is created here, hidden.
+    accept_->Touch();
+    const int16_t check = Saved(tk, "check", "check1");
+    if (check == 0 || check == 1) accept_->Check1.SetValue(check);
+    RestoreIndex(cmbAdapters, Saved(tk, "cmbBox", "adapters"));
+    RestoreIndex(cmbDevice, Saved(tk, "cmbBox", "renderer"));
+    RestoreIndex(cmbRes, Saved(tk, "cmbBox", "res"));
+    RestoreIndex(CmbFullscreen, Saved(tk, "cmbBox", "screen"));
+}
+
+void FrmEnum::OnUnload() {
+    Gfx_.Unload();
+    GetToolkit().End(0);
+}
+
+void FrmEnum::cmbAdapters_Click() {
+    Gfx_.EnumerateDevices(cmbDevice, cmbAdapters.ListIndex());
+    cmbDevice.SetListIndex(cmbDevice.ListCount() - 1);
+    Gfx_.EnumerateDisplayModes(cmbRes, cmbAdapters, cmbDevice);
+}
+
+void FrmEnum::cmbDevice_Click() { Gfx_.EnumerateDisplayModes(cmbRes, cmbAdapters, cmbDevice); }
+
+void FrmEnum::Command1_Click() { accept_->Confirm(); }
+
+void FrmEnum::Command2_Click() { Unload(); }
+
+}  // namespace kiv

@@ -1,0 +1,31 @@
+// The game's calls into rendering: the textures' lifetime and the two sprite passes.
+#include "render/dx.h"
+
+#include <string>
+
+#include "platform/toolkit.h"
+#include "render/render_errors.h"
+#include "render/sprites.h"
+
+namespace kiv {
+
+void LoadTextures(ClsKiv& Gfx, TextureTable& Textures) {
+    Gfx.SetFont("Verdana", 14);
+    const std::string& folder = Gfx.GetToolkit().AppPath();
+    for (int32_t i = 1; i <= 4; ++i) {
+        const TextureFile& row = kTextureFiles[static_cast<size_t>(i - 1)];
+        Gfx.GenerateTexture(Textures(i), folder + row.file, row.W, row.H, row.ColorKey);
+    }
+}
+
+void ReleaseTextures(TextureTable& Textures) {
+    for (int32_t i = 1; i <= 4; ++i) Textures(i).reset();
+}
+
+void UpdateSprites(GameState& Game) { BuildSpriteQuads(Game.Sprites); }
+
+void RenderSprites(ClsKiv& Gfx, const GameState& Game, TextureTable& Textures) {
+    DrawSpriteQuads(RequireDevice(Gfx.D3DDevice), Game.Sprites, Textures);
+}
+
+}  // namespace kiv

@@ -13,9 +13,9 @@ using testing::ErrorNumber;
 using testing::GameAt640;
 using testing::LaidOut;
 
-using Pass = GameAt640;
+using BallPass = GameAt640;
 
-TEST_F(Pass, StepsRoundTheSumToTheNearestEvenOnHalves) {
+TEST_F(BallPass, StepsRoundTheSumToTheNearestEvenOnHalves) {
     struct Case {
         int16_t x, y, dirX, dirY;
         float speed;
@@ -38,7 +38,7 @@ TEST_F(Pass, StepsRoundTheSumToTheNearestEvenOnHalves) {
     }
 }
 
-TEST_F(Pass, BrickHitBoxIsInclusiveAndItsMiddleColumnGoesLeft) {
+TEST_F(BallPass, BrickHitBoxIsInclusiveAndItsMiddleColumnGoesLeft) {
     // The first brick covers X 34..66, Y 16..32; its middle column is X 50.
     struct Case {
         int16_t x, y;
@@ -63,7 +63,7 @@ TEST_F(Pass, BrickHitBoxIsInclusiveAndItsMiddleColumnGoesLeft) {
     }
 }
 
-TEST_F(Pass, AKnockedOutBrickIsNotHitAgain) {
+TEST_F(BallPass, AKnockedOutBrickIsNotHitAgain) {
     Brick(SLOT_FIRST_BRICK).Kind = KIND_EMPTY;
     PutBall(50, 24, 0, 0, 2.0f);
     UpdateGame(*g, rnd);
@@ -72,7 +72,7 @@ TEST_F(Pass, AKnockedOutBrickIsNotHitAgain) {
     EXPECT_EQ(g->BlocksLeft, 109);
 }
 
-TEST_F(Pass, SpeedStepsInSinglePrecisionAndBricksScoreTenTimesIt) {
+TEST_F(BallPass, SpeedStepsInSinglePrecisionAndBricksScoreTenTimesIt) {
     // Every third brick adds 0.1, formed in double from the float and stored as a float.
     const float steps[] = {2.0999999f, 2.1999998f, 2.2999997f, 2.3999996f, 2.4999995f};
     const int32_t points[] = {20, 21, 22, 23, 24};
@@ -105,7 +105,7 @@ TEST_F(Pass, SpeedStepsInSinglePrecisionAndBricksScoreTenTimesIt) {
     EXPECT_EQ(Ball().Y - y, 2);
 }
 
-TEST_F(Pass, NextLevelStartsOnThePassAfterTheLastBrickFalls) {
+TEST_F(BallPass, NextLevelStartsOnThePassAfterTheLastBrickFalls) {
     ClearWallExcept(SLOT_LAST_BRICK);
     PutBall(Brick(SLOT_LAST_BRICK).X + 5, Brick(SLOT_LAST_BRICK).Y + 5, 0, 0, 2.0f);
 
@@ -130,7 +130,7 @@ TEST_F(Pass, NextLevelStartsOnThePassAfterTheLastBrickFalls) {
     EXPECT_EQ(g->Level, 2);
 }
 
-TEST_F(Pass, ABrickGrownBackBetweenTheTwoPassesKeepsTheLevelGoing) {
+TEST_F(BallPass, ABrickGrownBackBetweenTheTwoPassesKeepsTheLevelGoing) {
     ClearWallExcept(SLOT_LAST_BRICK);
     PutBall(Brick(SLOT_LAST_BRICK).X + 5, Brick(SLOT_LAST_BRICK).Y + 5, 0, 0, 2.0f);
     UpdateGame(*g, rnd);
@@ -140,7 +140,7 @@ TEST_F(Pass, ABrickGrownBackBetweenTheTwoPassesKeepsTheLevelGoing) {
     EXPECT_EQ(g->Level, 1);
 }
 
-TEST_F(Pass, EdgesTurnAtZeroOrLessAndAtTheFullWidth) {
+TEST_F(BallPass, EdgesTurnAtZeroOrLessAndAtTheFullWidth) {
     struct Case {
         int16_t x, y, dirX, dirY, expectDirX, expectDirY;
     };
@@ -160,7 +160,7 @@ TEST_F(Pass, EdgesTurnAtZeroOrLessAndAtTheFullWidth) {
     }
 }
 
-TEST_F(Pass, ALostBallCostsFivePointsOnceAndWaitsOnThePaddle) {
+TEST_F(BallPass, ALostBallCostsFivePointsOnceAndWaitsOnThePaddle) {
     g->BallLaunched = 1;
     g->Ball.Hits = 2;
     Paddle().W = 10;
@@ -186,7 +186,7 @@ TEST_F(Pass, ALostBallCostsFivePointsOnceAndWaitsOnThePaddle) {
     EXPECT_EQ(g->Score, -5);
 }
 
-TEST_F(Pass, OnlyAtOrBelowTheBottomIsTheBallLost) {
+TEST_F(BallPass, OnlyAtOrBelowTheBottomIsTheBallLost) {
     PutBall(300, 479, 0, 2);
     UpdateGame(*g, rnd);
     EXPECT_EQ(g->Score, 0);
@@ -196,7 +196,7 @@ TEST_F(Pass, OnlyAtOrBelowTheBottomIsTheBallLost) {
     EXPECT_EQ(g->Score, -5);
 }
 
-TEST_F(Pass, PaddleBandReachesEightPixelsLeftOfThePaddle) {
+TEST_F(BallPass, PaddleBandReachesEightPixelsLeftOfThePaddle) {
     // Paddle at X 256, Y 464, W 64, H 8: band X 248..320, Y 464..472, middle X 288.
     struct Case {
         int16_t x, y;
@@ -218,7 +218,7 @@ TEST_F(Pass, PaddleBandReachesEightPixelsLeftOfThePaddle) {
     }
 }
 
-TEST_F(Pass, ABallClimbingThroughTheBandIsSentUpAndSpedUpOnEveryPass) {
+TEST_F(BallPass, ABallClimbingThroughTheBandIsSentUpAndSpedUpOnEveryPass) {
     PutBall(300, 474, 0, 1, 2.0f);
     UpdateGame(*g, rnd);
     EXPECT_EQ(Ball().Y, 472);
@@ -230,7 +230,7 @@ TEST_F(Pass, ABallClimbingThroughTheBandIsSentUpAndSpedUpOnEveryPass) {
     EXPECT_EQ(g->Ball.Speed, 2.1999998f);
 }
 
-TEST_F(Pass, ANegativePaddleWidthNarrowsTheBandUntilNothingTouches) {
+TEST_F(BallPass, ANegativePaddleWidthNarrowsTheBandUntilNothingTouches) {
     PutBall(248, 468, 0, 2);
     Paddle().W = -8;  // the band is the single column X - 8
     UpdateGame(*g, rnd);
@@ -243,7 +243,7 @@ TEST_F(Pass, ANegativePaddleWidthNarrowsTheBandUntilNothingTouches) {
     EXPECT_EQ(g->Ball.DirY, 2);
 }
 
-TEST(PassAt320, TheWaitingBallStartsInsideABrickAndTheFirstPassKnocksItOut) {
+TEST(BallPassAt320, TheWaitingBallStartsInsideABrickAndTheFirstPassKnocksItOut) {
     struct Case {
         int16_t height, ballY, brickY;
     };
@@ -271,7 +271,7 @@ TEST(PassAt320, TheWaitingBallStartsInsideABrickAndTheFirstPassKnocksItOut) {
     }
 }
 
-TEST_F(Pass, PositionsAndScoreStopAtTheirLimitsInsteadOfOverflowing) {
+TEST_F(BallPass, PositionsAndScoreStopAtTheirLimitsInsteadOfOverflowing) {
     PutBall(32000, 300, 2, 0, 40000.0f);
     EXPECT_EQ(ErrorNumber([&] { UpdateGame(*g, rnd); }), 0);
     EXPECT_EQ(Ball().X, 32767);

@@ -14,7 +14,7 @@ namespace {
 using testing::ErrorNumber;
 using testing::GameAt640;
 
-using Input = GameAt640;
+using GameInput = GameAt640;
 
 // Everything the handlers could touch, slots 1..113 and the game variables.
 void ExpectSameGame(const GameState& a, const GameState& b) {
@@ -45,7 +45,7 @@ void ExpectSameGame(const GameState& a, const GameState& b) {
     EXPECT_EQ(a.Running, b.Running);
 }
 
-TEST_F(Input, EscapeAloneStopsTheGame) {
+TEST_F(GameInput, EscapeAloneStopsTheGame) {
     struct Case {
         int16_t key, shift, running;
     };
@@ -58,7 +58,7 @@ TEST_F(Input, EscapeAloneStopsTheGame) {
     }
 }
 
-TEST_F(Input, ClickLaunchesWithDirectionFromOneDraw) {
+TEST_F(GameInput, ClickLaunchesWithDirectionFromOneDraw) {
     struct Case {
         float r;
         int16_t dirX;
@@ -81,7 +81,7 @@ TEST_F(Input, ClickLaunchesWithDirectionFromOneDraw) {
     }
 }
 
-TEST_F(Input, ClickDuringFlightChangesNothingAndDrawsNothing) {
+TEST_F(GameInput, ClickDuringFlightChangesNothingAndDrawsNothing) {
     g->BallLaunched = 1;
     g->Ball.DirX = 2;
     g->Ball.DirY = 2;
@@ -92,7 +92,7 @@ TEST_F(Input, ClickDuringFlightChangesNothingAndDrawsNothing) {
     ExpectSameGame(*g, before);
 }
 
-TEST_F(Input, MouseMoveCarriesThePaddleAndTheWaitingBall) {
+TEST_F(GameInput, MouseMoveCarriesThePaddleAndTheWaitingBall) {
     // 640x480: the paddle's top goes to 448, the waiting ball's to 437.
     struct Case {
         float x;
@@ -122,7 +122,7 @@ TEST_F(Input, MouseMoveCarriesThePaddleAndTheWaitingBall) {
     EXPECT_EQ(ErrorNumber([&] { FrmMain_MouseMove(*g, 0, 0, 40000.0f, 0); }), err::Overflow);
 }
 
-TEST_F(Input, TmrSpeedRaisesTheSpeedByOneEvenWhileTheBallWaits) {
+TEST_F(GameInput, TmrSpeedRaisesTheSpeedByOneEvenWhileTheBallWaits) {
     ASSERT_EQ(g->BallLaunched, 0);
     TmrSpeed_Timer(*g);
     EXPECT_EQ(g->Ball.Speed, 3.0f);
@@ -134,7 +134,7 @@ TEST_F(Input, TmrSpeedRaisesTheSpeedByOneEvenWhileTheBallWaits) {
     EXPECT_EQ(g->Ball.Speed, 3.0999999f);
 }
 
-TEST_F(Input, TmrSkrinkNarrowsThePaddleBelowZeroAndStopsAtTheLimit) {
+TEST_F(GameInput, TmrSkrinkNarrowsThePaddleBelowZeroAndStopsAtTheLimit) {
     for (int i = 0; i < 64; ++i) TmrSkrink_Timer(*g);
     EXPECT_EQ(Paddle().W, 0);
     TmrSkrink_Timer(*g);
@@ -147,7 +147,7 @@ TEST_F(Input, TmrSkrinkNarrowsThePaddleBelowZeroAndStopsAtTheLimit) {
     EXPECT_EQ(Paddle().W, -32768);
 }
 
-TEST_F(Input, TmrBlocksWithTheWholeWallStandingDrawsOncePerSlotAndChangesNothing) {
+TEST_F(GameInput, TmrBlocksWithTheWholeWallStandingDrawsOncePerSlotAndChangesNothing) {
     Timer tmr("TmrBlocks", 60000);
     const GameState before = *g;
     ScriptedRandom draws;
@@ -158,7 +158,7 @@ TEST_F(Input, TmrBlocksWithTheWholeWallStandingDrawsOncePerSlotAndChangesNothing
     ExpectSameGame(*g, before);
 }
 
-TEST_F(Input, TmrBlocksRegrowsOnlyForDOfTwoAtTheSinglePrecisionBounds) {
+TEST_F(GameInput, TmrBlocksRegrowsOnlyForDOfTwoAtTheSinglePrecisionBounds) {
     // d = 15 x r rounded: 2 from the float nearest 0.1 (15r = 1.50000002) up to the float just
     // below the one nearest 1/6 (15r = 2.4999999); that float itself gives 2.5000001 -> 3.
     const float tenth = 0.1f;
@@ -187,7 +187,7 @@ TEST_F(Input, TmrBlocksRegrowsOnlyForDOfTwoAtTheSinglePrecisionBounds) {
     }
 }
 
-TEST_F(Input, TmrBlocksBringsBackTheFirstQualifyingBrickAsItWas) {
+TEST_F(GameInput, TmrBlocksBringsBackTheFirstQualifyingBrickAsItWas) {
     const int slot = 50, later = 60;
     Brick(slot).Kind = KIND_EMPTY;
     Brick(later).Kind = KIND_EMPTY;
@@ -213,7 +213,7 @@ TEST_F(Input, TmrBlocksBringsBackTheFirstQualifyingBrickAsItWas) {
     }
 }
 
-TEST_F(Input, AnIntervalOfZeroEndsRegrowthForTheRestOfTheRun) {
+TEST_F(GameInput, AnIntervalOfZeroEndsRegrowthForTheRestOfTheRun) {
     ManualClock clock;
     Timer tmr("TmrBlocks", 60000);
     tmr.Start(clock);

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace kiv {
+class Clock;
+}
+
 namespace kiv::gfx {
 
 using HRESULT = int32_t;
@@ -179,7 +183,11 @@ public:
     virtual std::unique_ptr<D3DX> CreateD3DX() = 0;
 };
 
-// The library on SDL's renderer (platform/sdl_graphics.cpp).
+// The library on SDL's renderer (platform/sdl_graphics.cpp), presenting paced by the real clock.
 std::unique_ptr<DirectX> CreateSdlGraphics();
+// The same, pacing presents with `clock` (tests step a ManualClock); the clock must outlive every object made.
+std::unique_ptr<DirectX> CreateSdlGraphics(Clock& clock);
+// Text lines the SDL library's fonts have rasterised since the program started (cached lines cost nothing).
+uint64_t TextRasterizations();
 
 }  // namespace kiv::gfx

@@ -125,17 +125,18 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
     }
 }
 
-// One ImGui frame with the input gathered so far; presented only when `present`.
-void RunFrame(Window& w, std::vector<Action>& actions, bool withInput, bool present) {
+// One ImGui frame at the mouse's position; `withPresses` hands it the buttons that went down
+// since the last frame as well as the held ones. Presented only when `present`.
+void RunFrame(Window& w, std::vector<Action>& actions, bool withPresses, bool present) {
     Window::Impl& wi = w.GetImpl();
     ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplSDL2_NewFrame();
     // The mouse as delivered to this window: a modal window elsewhere keeps it away.
     io.DisplayFramebufferScale = ImVec2(1, 1);
-    io.MousePos = withInput && wi.mouseX != -FLT_MAX ? ImVec2(wi.mouseX, wi.mouseY) : ImVec2(-FLT_MAX, -FLT_MAX);
-    const uint32_t down = withInput ? (wi.buttonsHeld | wi.buttonsPressed) : wi.buttonsHeld;
+    io.MousePos = ImVec2(wi.mouseX, wi.mouseY);
+    const uint32_t down = withPresses ? (wi.buttonsHeld | wi.buttonsPressed) : wi.buttonsHeld;
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = (down >> b) & 1u;
-    if (withInput) {
+    if (withPresses) {
         wi.buttonsPressed = 0;
         if (wi.navActivate) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
         wi.navActivate = false;
@@ -206,7 +207,7 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     Window::Impl& wi = w.GetImpl();
     ImGui::SetCurrentContext(wi.imgui);
     // ImGui finds the item under the mouse from the previous frame's layout: a first frame
-    // without input lets a click that came before any drawing land.
+    // without presses lets a click that came before any drawing land.
     if (wi.framesDrawn == 0) RunFrame(w, actions, false, false);
     const bool releasedSinceLastFrame = (wi.buttonsPressed & ~wi.buttonsHeld) != 0;
     RunFrame(w, actions, true, true);

@@ -1,0 +1,46 @@
+// The font object: its size held to four decimals, and the installed file matched to its name.
+#include "platform/font.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/error.h"
+
+namespace kiv {
+namespace {
+
+TEST(Font, VerdanaResolvesToAnInstalledFile) {
+    const std::string file = MatchFontFile("Verdana");
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    // fontconfig always has a closest match, even for a family nobody has installed.
+    EXPECT_TRUE(std::filesystem::is_regular_file(MatchFontFile("No Such Family 12345")));
+}
+
+TEST(Font, SizeIsHeldInTenThousandthsRoundingHalvesToEven) {
+    const struct {
+        double set, expected;
+    } cases[] = {
+        {8.25, 8.25}, {14, 14}, {8.123456, 8.1235}, {1.03125, 1.0312}, {1.09375, 1.0938}, {0, 0},
+    };
+    FontObject f;
+    for (const auto& c : cases) {
+        f.SetSize(c.set);
+        EXPECT_DOUBLE_EQ(f.Size(), c.expected) << c.set;
+    }
+    EXPECT_THROW(f.SetSize(1e12), RuntimeError);
+}
+
+TEST(Font, NativeHandleNamesTheMatchedFileAndTheSize) {
+    FontObject f;
+    f.SetName("Verdana");
+    f.SetSize(14);
+    const gfx::FontHandle h = f.NativeHandle();
+    EXPECT_EQ(h.file, MatchFontFile("Verdana"));
+    EXPECT_DOUBLE_EQ(h.points, 14.0);
+    EXPECT_FALSE(f.Bold());
+    EXPECT_FALSE(f.Italic());
+}
+
+}  // namespace
+}  // namespace kiv

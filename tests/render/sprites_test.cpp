@@ -35,7 +35,7 @@ void ExpectVertex(const TLVertex& v, float x, float y, uint32_t color, float u, 
 TEST(BuildSpriteQuads, CornersPositionsAndTextureCoordinates) {
     auto g = std::make_unique<GameState>();
     g->Sprites[3] = MakeSprite(KIND_BRICK, 34, 16, 32, 16, {50, 60, 70}, {200, 100, 50}, {1, 2, 3}, {0, 0, 255});
-    BuildSpriteQuads(g->Sprites);
+    UpdateSprites(*g);
     const TLVertex* v = g->Sprites[3].Verts;
     ExpectVertex(v[0], 34, 16, 50 + 256 * 60 + 65536 * 70, 0, 0);
     ExpectVertex(v[1], 66, 16, 200 + 256 * 100 + 65536 * 50, 1, 0);
@@ -49,7 +49,7 @@ TEST(BuildSpriteQuads, PaddleShadesFromWhiteToYellow) {
     auto g = std::make_unique<GameState>();
     g->Sprites[SLOT_PADDLE] =
         MakeSprite(KIND_PADDLE, 256, 464, 64, 8, {255, 255, 255}, {200, 255, 255}, {150, 255, 255}, {50, 255, 255});
-    BuildSpriteQuads(g->Sprites);
+    UpdateSprites(*g);
     const TLVertex* v = g->Sprites[SLOT_PADDLE].Verts;
     EXPECT_EQ(v[0].Color, 0x00FFFFFFu);
     EXPECT_EQ(v[1].Color, 0x00FFFFC8u);
@@ -61,7 +61,7 @@ TEST(BuildSpriteQuads, NegativeAndZeroSizesAreUsedAsTheyAre) {
     auto g = std::make_unique<GameState>();
     g->Sprites[SLOT_PADDLE] = MakeSprite(KIND_PADDLE, 100, 50, -3, 8, {}, {}, {}, {});
     g->Sprites[SLOT_BALL] = MakeSprite(KIND_BALL, -32768, 32767, 0, 32767, {}, {}, {}, {});
-    BuildSpriteQuads(g->Sprites);
+    UpdateSprites(*g);
     EXPECT_EQ(g->Sprites[SLOT_PADDLE].Verts[1].X, 97.0f);
     EXPECT_EQ(g->Sprites[SLOT_PADDLE].Verts[3].Y, 58.0f);
     // Sums beyond the 16-bit range are formed wide, not wrapped.
@@ -79,7 +79,7 @@ TEST(BuildSpriteQuads, SlotsNotInUseKeepTheirOldVertices) {
     g->Sprites[5].Kind = KIND_EMPTY;  // a knocked-out brick
     g->Sprites[6].Kind = -1;
     g->Sprites[1000] = MakeSprite(KIND_BALL, 7, 8, 9, 9, {}, {}, {}, {});
-    BuildSpriteQuads(g->Sprites);
+    UpdateSprites(*g);
     for (int slot : {0, 5, 6}) {
         for (const TLVertex& v : g->Sprites[slot].Verts) {
             EXPECT_EQ(v.X, 1.0f) << "slot " << slot;
@@ -91,7 +91,7 @@ TEST(BuildSpriteQuads, SlotsNotInUseKeepTheirOldVertices) {
 
     // The brick grows back: rebuilt from its kept fields on the next pass.
     g->Sprites[5].Kind = KIND_BRICK;
-    BuildSpriteQuads(g->Sprites);
+    UpdateSprites(*g);
     ExpectVertex(g->Sprites[5].Verts[0], 10, 10, 9 + 256 * 9 + 65536 * 9, 0, 0);
     ExpectVertex(g->Sprites[5].Verts[3], 42, 26, 0, 1, 1);
 }
@@ -100,7 +100,7 @@ TEST(BuildSpriteQuads, ColourBeyondThirtyTwoBitsIsAnOverflow) {
     auto g = std::make_unique<GameState>();
     g->Sprites[3] = MakeSprite(KIND_BRICK, 0, 0, 1, 1, {32767, 32767, 32767}, {}, {}, {});
     try {
-        BuildSpriteQuads(g->Sprites);
+        UpdateSprites(*g);
         FAIL() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), err::Overflow);
@@ -144,7 +144,7 @@ TEST_F(DrawSpriteQuadsTest, OneBindAndOneStripPerSpriteInSlotOrder) {
     g->Sprites[4] = MakeSprite(KIND_BRICK, 68, 16, 32, 16, {}, {}, {}, {});
     g->Sprites[5] = MakeSprite(KIND_EMPTY, 102, 16, 32, 16, {}, {}, {}, {});
     g->Sprites[SLOT_BALL] = MakeSprite(KIND_BALL, 288, 462, 9, 9, {1, 2, 3}, {}, {}, {});
-    BuildSpriteQuads(g->Sprites);
+    UpdateSprites(*g);
     DrawSpriteQuads(*device_, g->Sprites, textures_);
 
     EXPECT_EQ(script_->Described(),

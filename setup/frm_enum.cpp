@@ -64,16 +64,10 @@ FrmEnum::FrmEnum(Toolkit& tk, ClsKiv& Gfx)
     Command2.OnClick = [this] { Command2_Click(); };
     // "High Score" has no handler: pressing it does nothing.
 
-    AddControl(Picture1);
-    for (Label& l : lblmisc) AddControl(l);
-    AddControl(cmbAdapters);
-    AddControl(cmbDevice);
-    AddControl(cmbRes);
-    AddControl(Label1);
-    AddControl(CmbFullscreen);
-    AddControl(Command2);
-    AddControl(Command3);
-    AddControl(Command1);
+    for (Control* c : std::initializer_list<Control*>{&Picture1, &lblmisc[0], &cmbAdapters, &lblmisc[1], &cmbDevice,
+                                                      &lblmisc[2], &cmbRes, &Label1, &CmbFullscreen, &Command2,
+                                                      &Command3, &Command1})
+        AddControl(*c);
 }
 
 void FrmEnum::SetAccept(FrmAccept& accept) { accept_ = &accept; }

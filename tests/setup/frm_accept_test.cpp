@@ -1,0 +1,257 @@
+// The confirmation window: its design, the labels of the current choices, Ok, Cancel, the
+// skipped window, and a start with no mode or with a save that fails.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "setup_rig.h"
+
+namespace kiv::test {
+namespace {
+
+using gfx::ScriptedAdapter;
+
+
+struct Confirmation : ::testing::Test {
+    SetupRig rig{TwoAdapters()};
+    FrmEnum& frm = *rig.frmEnum;
+    FrmAccept& acc = *rig.frmAccept;
+    bool shown = false;
+
+    // "Play !"; while the confirmation window is shown, the player ticks the box if asked and
+    // presses `button` (none: the window must not be shown, and is closed if it is).
+    void Play(Button* button, bool tick = false) {
+        shown = false;
+        int waits = 0;
+        bool pressed = false;
+        rig.tk->SetIdleHook([&] {
+            if (!acc.Visible()) return;
+            shown = true;
+            if (!button || ++waits > 1000) {
+                acc.Hide();
+                return;
+            }
+            if (pressed) return;
+            pressed = true;
+            if (tick) acc.Check1.SetValue(1);
+            rig.tk->InjectControlClick(acc, *button);
+        });
+        frm.Command1.Press();
+        rig.tk->SetIdleHook({});
+        EXPECT_LE(waits, 1000) << "the window did not close";
+    }
+    void ExpectLabels(const std::string& adapter, const char* mode, const char* w, const char* h, const char* bpp) {
+        EXPECT_EQ(acc.LbAdapter.Caption(), adapter);
+        EXPECT_EQ(acc.LbFullscreen.Caption(), mode);
+        EXPECT_EQ(acc.LbWidth.Caption(), w);
+        EXPECT_EQ(acc.LbHeight.Caption(), h);
+        EXPECT_EQ(acc.LbBPP.Caption(), bpp);
+    }
+};
+
+TEST_F(Confirmation, DesignAndControls) {
+    const WindowDesign& d = acc.Design();
+    EXPECT_EQ(d.caption, "Confirm Setup Configuration");
+    EXPECT_EQ(d.clientWidthTwips, 6030);
+    EXPECT_EQ(d.clientHeightTwips, 3465);
+    EXPECT_EQ(d.border, BorderStyle::FixedDialog);
+    EXPECT_FALSE(d.controlBox);
+    EXPECT_FALSE(d.minButton || d.maxButton);
+    EXPECT_FALSE(d.showInTaskbar);
+    EXPECT_EQ(d.fontName, "Verdana");
+    EXPECT_DOUBLE_EQ(d.fontPoints, 8.25);
+    struct Expect {
+        const Control* c;
+        TwipsRect r;
+        const char* text;
+    } expected[] = {
+        {&acc.Label1, {120, 120, 5775, 495},
+         "Please confirm these settings, then click Ok. To cancel or change them, please select cancel"},
+        {&acc.Label5, {240, 840, 1575, 255}, "Display Adapter:"},
+        {&acc.LbAdapter, {1920, 840, 3975, 255}, ""},
+        {&acc.Label6, {240, 1320, 1455, 255}, "Mode:"},
+        {&acc.LbFullscreen, {1920, 1320, 3855, 255}, ""},
+        {&acc.Label2, {240, 1680, 1335, 255}, "Screen Width:"},
+        {&acc.LbWidth, {1920, 1680, 3615, 255}, ""},
+        {&acc.Label3, {240, 2040, 1335, 255}, "Screen Height"},
+        {&acc.LbHeight, {1920, 2040, 3615, 255}, ""},
+        {&acc.Label4, {240, 2400, 1335, 255}, "Bits Per Pixel:"},
+        {&acc.LbBPP, {1920, 2400, 3615, 255}, ""},
+        {&acc.Check1, {240, 2880, 3135, 375}, "Don't show this dialog again"},
+        {&acc.CancelButton, {3360, 2880, 1215, 375}, "Cancel"},
+        {&acc.OKButton, {4680, 2880, 1215, 375}, "Ok"},
+    };
+    ASSERT_EQ(acc.Controls().size(), std::size(expected));
+    for (size_t k = 0; k < std::size(expected); ++k) {
+        const Expect& e = expected[k];
+        SCOPED_TRACE(e.c->Name());
+        EXPECT_EQ(acc.Controls()[k], e.c);
+        EXPECT_EQ(e.c->Rect().left, e.r.left);
+        EXPECT_EQ(e.c->Rect().top, e.r.top);
+        EXPECT_EQ(e.c->Rect().width, e.r.width);
+        EXPECT_EQ(e.c->Rect().height, e.r.height);
+        std::string caption = "(none)";
+        if (auto* l = dynamic_cast<const Label*>(e.c)) caption = l->Caption();
+        if (auto* b = dynamic_cast<const Button*>(e.c)) caption = b->Caption();
+        if (auto* c = dynamic_cast<const CheckBox*>(e.c)) caption = c->Caption();
+        EXPECT_EQ(caption, e.text);
+    }
+    EXPECT_TRUE(acc.OKButton.IsDefault());
+    EXPECT_FALSE(acc.OKButton.IsCancel());
+    EXPECT_TRUE(acc.CancelButton.IsCancel());
+    EXPECT_FALSE(acc.CancelButton.IsDefault());
+    EXPECT_EQ(acc.Check1.Value(), 0);
+    EXPECT_FALSE(acc.Loaded());
+}
+
+TEST_F(Confirmation, LabelsShowTheChoicesOfEachPlay) {
+    rig.Load();
+    Play(&acc.CancelButton);
+    EXPECT_TRUE(shown);
+    ExpectLabels(Padded("Primary Card"), "Fullscreen", "640", "480", "32");
+    EXPECT_FALSE(acc.Visible());
+    EXPECT_TRUE(frm.Visible());
+
+    frm.cmbAdapters.SetListIndex(1);
+    frm.cmbRes.SetListIndex(2);
+    frm.CmbFullscreen.SetListIndex(1);
+    Play(&acc.CancelButton);
+    EXPECT_TRUE(shown);
+    ExpectLabels(Padded("Second Card"), "Windowed", "1280", "1024", "32");
+    EXPECT_TRUE(rig.starts.empty());
+    EXPECT_FALSE(rig.SettingsExist());
+}
+
+TEST_F(Confirmation, OkSavesAllFiveChoicesThenStartsTheGame) {
+    rig.Load();
+    frm.cmbRes.SetListIndex(3);
+    frm.CmbFullscreen.SetListIndex(1);
+    Play(&acc.OKButton, /*tick=*/true);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(rig.starts.size(), 1u);
+    const SetupRig::Start& s = rig.starts[0];
+    EXPECT_FALSE(s.enumVisible);
+    EXPECT_FALSE(s.acceptVisible);
+    EXPECT_TRUE(s.graphicsReleased);
+    // Saved before the start, all five, in their order.
+    const std::string& text = s.settings;
+    const char* keys[] = {"[check]", "check1=1", "[cmbBox]", "adapters=0", "renderer=0", "res=3", "screen=1"};
+    size_t at = 0;
+    for (const char* k : keys) {
+        SCOPED_TRACE(k);
+        const size_t found = text.find(k, at);
+        ASSERT_NE(found, std::string::npos) << text;
+        at = found;
+    }
+    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "res", -9), 3);
+    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "check", "check1", -9), 1);
+}
+
+TEST_F(Confirmation, ATickedBoxSavedEarlierSkipsTheWindow) {
+    rig.WriteSettings("[check]\ncheck1=1\n[cmbBox]\nadapters=1\nrenderer=0\nres=1\nscreen=1\n");
+    rig.Load();
+    Play(nullptr);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(rig.starts.size(), 1u);
+    EXPECT_FALSE(rig.starts[0].enumVisible);
+    ExpectLabels(Padded("Second Card"), "Windowed", "1024", "768", "32");
+    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "adapters", -9), 1);
+    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "res", -9), 1);
+    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "screen", -9), 1);
+}
+
+TEST_F(Confirmation, CancelSavesNothingAndKeepsTheTick) {
+    rig.Load();
+    Play(&acc.CancelButton, /*tick=*/true);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(rig.SettingsExist());
+    EXPECT_TRUE(rig.starts.empty());
+    EXPECT_EQ(acc.Check1.Value(), 1);
+    // The next "Play !" of the same run starts at once.
+    Play(nullptr);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(rig.starts.size(), 1u);
+    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "check", "check1", -9), 1);
+}
+
+TEST_F(Confirmation, DepthOfAModeWhoseCheckNeverPassedIsZero) {
+    rig.script->checkFails = [](uint32_t, int32_t, int32_t) { return true; };
+    rig.Load();
+    Play(&acc.CancelButton);
+    ExpectLabels(Padded("Primary Card"), "Fullscreen", "640", "480", "0");
+}
+
+TEST_F(Confirmation, NoModeSelectedTellsThePlayerAndStartsNothing) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptedAdapter> adapters;
+        const char* settings;
+    } cases[] = {
+        {"no modes", {ScriptedAdapter::Named("Empty")}, ""},
+        {"no adapter", {}, ""},
+        {"nothing restored", TwoAdapters(), "[cmbBox]\nres=-1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetupRig r(c.adapters);
+        r.WriteSettings(c.settings);
+        r.Load();
+        ASSERT_EQ(r.frmEnum->cmbRes.ListIndex(), -1);
+        r.tk->SetIdleHook([&] {
+            if (r.frmAccept->Visible()) {
+                ADD_FAILURE() << "confirmation shown";
+                r.frmAccept->Hide();
+            }
+        });
+        r.frmEnum->Command1.Press();
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_NE(r.messages[0].find("No display mode is available"), std::string::npos) << r.messages[0];
+        EXPECT_TRUE(r.starts.empty());
+        EXPECT_TRUE(r.frmEnum->Visible());
+        EXPECT_EQ(r.SettingsText(), c.settings);
+    }
+}
+
+// Files this process writes stop at `bytes`: a write past it fails as on a full disk.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+};
+
+TEST_F(Confirmation, AFailedSaveKeepsTheOldFileAndTheSetupWindow) {
+    const std::string old = "[cmbBox]\nres=1\n";
+    rig.WriteSettings(old);
+    rig.Load();
+    {
+        FileSizeLimit limit(old.size());
+        Play(&acc.OKButton);
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(rig.SettingsText(), old);
+    ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_NE(rig.messages[0].find("Error 75"), std::string::npos) << rig.messages[0];
+    EXPECT_TRUE(rig.starts.empty());
+    EXPECT_TRUE(frm.Visible());
+    EXPECT_FALSE(acc.Visible());
+
+    // The setup window still works: the next try saves and starts.
+    Play(&acc.OKButton);
+    EXPECT_EQ(rig.starts.size(), 1u);
+    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "res", -9), 1);
+    EXPECT_NE(rig.SettingsText(), old);
+}
+
+}  // namespace
+}  // namespace kiv::test

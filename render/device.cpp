@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint32_t kClearColor = 0x00CCCCFF;
 
-// The renderer named by the selected item of the renderer list.
+// The renderer named by the selected item of the renderer list; with no such item, the
+// hardware device.
 int32_t ChosenDeviceType(const ComboBox* cmbDevice) {
     if (cmbDevice && cmbDevice->Text() == kReferenceItem) return gfx::D3DDEVTYPE_REF;
     return gfx::D3DDEVTYPE_HAL;
@@ -64,6 +65,8 @@ bool ClsKiv::Initialize(Window& Form, int16_t Fullscreen) {
             settings.hDeviceWindow = window;
             settings.Windowed = 0;
         } else {
+            // The desktop format of the adapter the device is made on: a window's back buffer
+            // has to match the screen it is shown on.
             gfx::DisplayMode desktop;
             ThrowIfFailed(D3D->GetAdapterDisplayMode(adapter, desktop), "GetAdapterDisplayMode");
             // The back buffer is the mode itself, so the whole playfield shows at 1:1.

@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <memory>
 
 #include "platform/convert.h"
@@ -15,7 +16,13 @@ void FontObject::SetSize(double points) { sizeTenThousandths_ = ToInt32(points *
 gfx::FontHandle FontObject::NativeHandle() const { return {MatchFontFile(name_), Size()}; }
 
 std::string MatchFontFile(const std::string& family) {
-    FcConfig* config = FcConfigGetCurrent();
+    // Installed fonts do not change during a run: each family is matched once.
+    static std::map<std::string, std::string> matched;
+    if (auto it = matched.find(family); it != matched.end()) return it->second;
+    // A configuration of our own, destroyed after use: fontconfig's shared one keeps memory
+    // that only FcFini gives back, which would be a leak for every other user of the library.
+    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> owned(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+    FcConfig* config = owned.get();
     if (!config) Raise(err::FileNotFound, "File not found: fontconfig could not be loaded");
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
         FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())), FcPatternDestroy);
@@ -28,7 +35,7 @@ std::string MatchFontFile(const std::string& family) {
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
         Raise(err::FileNotFound, "File not found: no installed font matches \"" + family + "\"");
-    return reinterpret_cast<const char*>(file);
+    return matched[family] = reinterpret_cast<const char*>(file);
 }
 
 }  // namespace kiv

@@ -148,6 +148,7 @@ void DestroyNativeWindow(Window& w) {
     wi.visible = false;
     wi.loaded = false;
     wi.afterFrame.clear();
+    wi.queued.clear();
 }
 
 void SetCursorFor(Toolkit::Impl& tk, const Window& w) {

@@ -1,0 +1,208 @@
+// The program's spine on the scripted graphics library: a game start, the steps of a pass in
+// order, and the ways a game ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/random.h"
+#include "platform/scripted_graphics.h"
+#include "platform/settings.h"
+
+namespace kiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SpineRig {
+    SpineRig() {
+        dir = fs::temp_directory_path() / ("kiv-spine-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        fs::create_directories(dir);
+        store = std::make_unique<SettingsStore>(dir.string());
+        Toolkit::Options o;
+        o.clock = &clock;
+        o.random = &random;
+        o.settings = store.get();
+        o.programFolder = KIV_SOURCE_DIR;  // its Bitmaps/ folder
+        o.showMessageBoxes = false;
+        o.messageSink = [this](const std::string& m) { messages.push_back(m); };
+        tk = std::make_unique<Toolkit>(o);
+        script->adapters.push_back(gfx::ScriptedAdapter::Named(
+            "Test Adapter", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}, {800, 600, 60, gfx::D3DFMT_X8R8G8B8}}));
+        program = std::make_unique<Program>(*tk, [s = script] { return gfx::CreateScriptedGraphics(s); });
+    }
+    ~SpineRig() {
+        program.reset();
+        tk.reset();
+        fs::remove_all(dir);
+    }
+
+    // Main, then the player's choices as the setup window would hold them.
+    void ChooseMode(int res, int screen) {
+        Main(*program);
+        program->frmEnum.cmbRes.SetListIndex(res);
+        program->frmEnum.CmbFullscreen.SetListIndex(screen);
+        script->ClearLog();
+    }
+
+    // StartGame never returns: the game ends by ending the program.
+    int RunGame() {
+        try {
+            StartGame(*program);
+        } catch (const ProgramEnded& e) {
+            return e.status;
+        }
+        ADD_FAILURE() << "StartGame returned";
+        return -1;
+    }
+
+    static inline int serial = 0;
+    fs::path dir;
+    ManualClock clock{5'000'000};
+    ScriptedRandom random;
+    std::unique_ptr<SettingsStore> store;
+    std::vector<std::string> messages;
+    std::unique_ptr<Toolkit> tk;
+    std::shared_ptr<gfx::Script> script = std::make_shared<gfx::Script>();
+    std::unique_ptr<Program> program;
+};
+
+std::vector<std::string> Only(const std::vector<std::string>& names, std::initializer_list<const char*> keep) {
+    std::vector<std::string> out;
+    for (const auto& n : names)
+        if (std::find(keep.begin(), keep.end(), n) != keep.end()) out.push_back(n);
+    return out;
+}
+
+size_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
+    return size_t(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+TEST(Spine, EscapeFinishesThePassThenReleasesTexturesBeforeTheGraphicsObjects) {
+    SpineRig rig;
+    rig.ChooseMode(1, 1);  // 800x600, windowed
+    rig.program->frmMain.Touch();
+    rig.tk->InjectKeyDown(rig.program->frmMain, key::Escape);
+
+    EXPECT_EQ(rig.RunGame(), 0);
+
+    const auto names = rig.script->Names();
+    // One pass, its steps in order: clear, scene, 113 sprites, four lines, end, present.
+    const auto pass = Only(names, {"Clear", "BeginScene", "DrawText", "EndScene", "Present"});
+    EXPECT_EQ(pass, (std::vector<std::string>{"Clear", "BeginScene", "DrawText", "DrawText", "DrawText",
+                                              "DrawText", "EndScene", "Present"}));
+    EXPECT_EQ(rig.script->Count("DrawPrimitiveUP"), 113);
+    EXPECT_LT(IndexOf(names, "BeginScene"), IndexOf(names, "DrawPrimitiveUP"));
+    // The Escape's pass still ran its last step: the caption shows the frame rate.
+    EXPECT_EQ(rig.program->frmMain.Caption(), "Frames Per Second: 0");
+    // Textures first, then device, Direct3D object and root object.
+    const auto ends = Only(rig.script->Names("Lifetime"), {"ReleaseTexture", "ReleaseDevice", "ReleaseD3D", "ReleaseDx"});
+    EXPECT_EQ(ends, (std::vector<std::string>{"ReleaseTexture", "ReleaseTexture", "ReleaseTexture", "ReleaseTexture",
+                                              "ReleaseDevice", "ReleaseD3D", "ReleaseDx"}));
+    EXPECT_EQ(rig.script->live.textures, 0);
+    EXPECT_EQ(rig.script->live.devices, 0);
+}
+
+TEST(Spine, TextLinesShowLevelFrameRateBricksAndScore) {
+    SpineRig rig;
+    rig.ChooseMode(0, 1);
+    rig.program->frmMain.Touch();
+    rig.tk->InjectKeyDown(rig.program->frmMain, key::Escape);
+    rig.RunGame();
+
+    std::vector<std::string> lines;
+    for (const auto& c : rig.script->log)
+        if (c.name == "DrawText") lines.push_back(c.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"KIV Wallsmash game - Level 1", "0 FPS", "Blocks Left: 110", "Score 0"}));
+    const auto* score = rig.script->Last("DrawText");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->args.at(4), 8);  // bottom-aligned
+}
+
+TEST(Spine, WindowedGameCountsOneFramePerPassAndShowsTheWholeMode) {
+    SpineRig rig;
+    rig.ChooseMode(1, 1);
+    rig.program->frmMain.Touch();
+    rig.tk->InjectKeyDown(rig.program->frmMain, key::Escape);
+    rig.RunGame();
+    // The caption reads the sample the text line counted; it does not count a frame of its own.
+    EXPECT_EQ(rig.program->Gfx.FrameCount, 1);
+    // The back buffer is the chosen mode, not the window's design size.
+    const auto* create = rig.script->Last("CreateDevice");
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->present.Windowed, 1);
+    EXPECT_EQ(create->present.BackBufferWidth, 800u);
+    EXPECT_EQ(create->present.BackBufferHeight, 600u);
+    EXPECT_EQ(rig.program->Game.ScreenWidth, 800);
+    EXPECT_EQ(rig.program->Game.ScreenHeight, 600);
+}
+
+TEST(Spine, FullScreenEmptiesCaptionAndBorderBeforeTheDeviceAndNeverSetsTheCaption) {
+    SpineRig rig;
+    rig.ChooseMode(0, 0);
+    rig.program->frmMain.Touch();
+    rig.tk->InjectKeyDown(rig.program->frmMain, key::Escape);
+    EXPECT_EQ(rig.RunGame(), 0);
+    EXPECT_EQ(rig.program->frmMain.Caption(), "");
+    EXPECT_EQ(rig.program->frmMain.GetBorderStyle(), BorderStyle::None);
+    const auto* create = rig.script->Last("CreateDevice");
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->present.Windowed, 0);
+    EXPECT_EQ(create->present.BackBufferWidth, 640u);
+    EXPECT_EQ(rig.program->Gfx.FrameCount, 1);
+}
+
+TEST(Spine, ClosingTheGameWindowEndsAtOnceWithoutFinishingThePass) {
+    SpineRig rig;
+    rig.ChooseMode(0, 1);
+    rig.program->frmMain.Touch();
+    rig.tk->InjectClose(rig.program->frmMain);
+    EXPECT_EQ(rig.RunGame(), 0);
+    // The close arrived in the pump of the first pass: its caption step never ran.
+    EXPECT_EQ(rig.program->frmMain.Caption(), "Kiv Sample");
+    EXPECT_EQ(rig.script->Count("Present"), 1);
+    EXPECT_EQ(rig.script->live.textures, 0);
+    EXPECT_EQ(rig.script->live.devices, 0);
+}
+
+TEST(Spine, AMissingBitmapIsAnErrorNamingTheFile) {
+    SpineRig rig;
+    rig.ChooseMode(0, 1);
+    rig.script->fileExists = [](const std::string& path) { return path.find("Ball.bmp") == std::string::npos; };
+    try {
+        rig.RunGame();
+        FAIL() << "the game started without its ball";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), err::FileNotFound);
+        EXPECT_NE(e.Description().find(std::string(KIV_SOURCE_DIR) + "/Bitmaps/Ball.bmp"), std::string::npos);
+    }
+}
+
+TEST(Spine, RunProgramReportsAnUnhandledErrorAndExitsNonZero) {
+    // No adapter library at all: the setup window's enumeration fails, nothing handles it.
+    auto script = std::make_shared<gfx::Script>();
+    script->noDirect3D = true;
+    fs::path dir = fs::temp_directory_path() / ("kiv-spine-run-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    SettingsStore store(dir.string());
+    std::vector<std::string> messages;
+    Toolkit::Options o;
+    o.settings = &store;
+    o.showMessageBoxes = false;
+    o.messageSink = [&](const std::string& m) { messages.push_back(m); };
+    const int status = RunProgram(o, [script] { return gfx::CreateScriptedGraphics(script); });
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Error ", 0), 0u) << messages[0];
+    EXPECT_FALSE(fs::exists(dir / "kiv" / "settings.ini"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kiv

@@ -232,6 +232,8 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             wi.mouseX = static_cast<float>(e.button.x);
             wi.mouseY = static_cast<float>(e.button.y);
+            wi.pressX = wi.mouseX;
+            wi.pressY = wi.mouseY;
             wi.buttonsHeld |= ImGuiButtonBit(e.button.button);
             wi.buttonsPressed |= ImGuiButtonBit(e.button.button);
             tk.pressWindowId = id;
@@ -240,6 +242,8 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             wi.mouseX = static_cast<float>(e.button.x);
             wi.mouseY = static_cast<float>(e.button.y);
+            wi.releaseX = wi.mouseX;
+            wi.releaseY = wi.mouseY;
             wi.buttonsHeld &= ~ImGuiButtonBit(e.button.button);
             if (controls) ForwardToImGui(*w, e);
             if (tk.pressWindowId == id) {

@@ -49,7 +49,6 @@ void ResolveFont(Toolkit::Impl& tk, const WindowDesign& d) {
 void UsePlainStyle() {
     ImGui::StyleColorsLight();
     ImGuiStyle& s = ImGui::GetStyle();
-    s.WindowPadding = ImVec2(0, 0);
     s.WindowBorderSize = 0;
     s.WindowRounding = 0;
     s.FrameRounding = 0;
@@ -125,29 +124,28 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
     }
 }
 
-// One ImGui frame at the mouse's position; `withPresses` hands it the buttons that went down
-// since the last frame as well as the held ones. Presented only when `present`.
-void RunFrame(Window& w, std::vector<Action>& actions, bool withPresses, bool present) {
+// One ImGui frame with the mouse at `mouse` and the buttons `down` (ImGui's order). Presented
+// only when `present`.
+void RunFrame(Window& w, std::vector<Action>& actions, ImVec2 mouse, uint32_t down, bool present) {
     Window::Impl& wi = w.GetImpl();
     ImGuiIO& io = ImGui::GetIO();
     ImGui_ImplSDL2_NewFrame();
     // The mouse as delivered to this window: a modal window elsewhere keeps it away.
     io.DisplayFramebufferScale = ImVec2(1, 1);
-    io.MousePos = ImVec2(wi.mouseX, wi.mouseY);
-    const uint32_t down = withPresses ? (wi.buttonsHeld | wi.buttonsPressed) : wi.buttonsHeld;
+    io.MousePos = mouse;
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = (down >> b) & 1u;
-    if (withPresses) {
-        wi.buttonsPressed = 0;
-        if (wi.navActivate) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
-        wi.navActivate = false;
-    }
+    if (wi.navActivate) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    wi.navActivate = false;
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
+    // Controls sit at their own positions from the client area's corner; open lists keep padding.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::Begin("##client", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar();
     DrawControls(w, actions);
     ImGui::End();
     ImGui::Render();
@@ -206,13 +204,21 @@ void DestroyControlSurface(Window& w) {
 void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     Window::Impl& wi = w.GetImpl();
     ImGui::SetCurrentContext(wi.imgui);
+    const ImVec2 now(wi.mouseX, wi.mouseY);
     // ImGui finds the item under the mouse from the previous frame's layout: a first frame
     // without presses lets a click that came before any drawing land.
-    if (wi.framesDrawn == 0) RunFrame(w, actions, false, false);
-    const bool releasedSinceLastFrame = (wi.buttonsPressed & ~wi.buttonsHeld) != 0;
-    RunFrame(w, actions, true, true);
-    // A press and release between two frames: one more frame lets ImGui see the release.
-    if (releasedSinceLastFrame) RunFrame(w, actions, false, true);
+    if (wi.framesDrawn == 0) RunFrame(w, actions, now, wi.buttonsHeld, false);
+    if (wi.buttonsPressed != 0) {
+        // A press shows for at least one frame, where it happened; a press and release between
+        // two frames gets one more frame, at the release, so ImGui sees the click complete.
+        const uint32_t pressed = wi.buttonsPressed;
+        const bool released = (pressed & ~wi.buttonsHeld) != 0;
+        wi.buttonsPressed = 0;
+        RunFrame(w, actions, ImVec2(wi.pressX, wi.pressY), wi.buttonsHeld | pressed, !released);
+        if (released) RunFrame(w, actions, ImVec2(wi.releaseX, wi.releaseY), wi.buttonsHeld, true);
+    } else {
+        RunFrame(w, actions, now, wi.buttonsHeld, true);
+    }
     ++wi.framesDrawn;
     ImGui::SetCurrentContext(nullptr);
 }

@@ -46,6 +46,9 @@ struct Window::Impl {
     float mouseX = -FLT_MAX, mouseY = -FLT_MAX;
     uint32_t buttonsHeld = 0;     // bit 0 left, 1 right, 2 middle
     uint32_t buttonsPressed = 0;  // went down since the last frame
+    // Where the last press and release happened: ImGui sees one mouse position per frame, so
+    // a click shorter than a frame is replayed at its own positions, not at a later motion's.
+    float pressX = 0, pressY = 0, releaseX = 0, releaseY = 0;
     bool navActivate = false;     // Enter in an open list picks the highlighted item
     int64_t framesDrawn = 0;
 

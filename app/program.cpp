@@ -81,7 +81,10 @@ void GamePass(Program& p) {
 }
 
 void GameLoop(Program& p) {
-    while (p.Game.Running != 0) GamePass(p);
+    while (p.Game.Running != 0) {
+        if (p.BeforePass) p.BeforePass(p);
+        GamePass(p);
+    }
     p.frmMain.Unload();
     // The unload handler ends the program; reaching this means it did not.
     p.tk.End(0);

@@ -1,6 +1,7 @@
 // The program's spine: start-up, the start of a game, the main loop and its end.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/frm_main.h"
@@ -26,6 +27,9 @@ struct Program {
     FrmMain frmMain;
     FrmEnum frmEnum;
     FrmAccept frmAccept;
+
+    // Runs before every pass of the main loop: replays and tests drive the player from here.
+    std::function<void(Program&)> BeforePass;
 };
 
 // Shows the setup window; the program then lives in the toolkit's handlers.

@@ -1,0 +1,100 @@
+// A replay: a fixed player script (mouse moves that follow the ball with a drifting offset,
+// clicks while the ball waits, 60 Hz clock steps) drives a few thousand passes of the real main
+// loop headless. The outcome is recorded; any change to the rules, the order of random draws,
+// the timers or the loop shows up here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "app/program.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/random.h"
+#include "platform/scripted_graphics.h"
+#include "platform/settings.h"
+
+namespace kiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int32_t score, level;
+    int16_t blocksLeft, ballX, ballY, dirX, dirY, launched, paddleW;
+    float speed;
+    int losses;
+};
+
+Outcome Replay(int passes) {
+    const fs::path dir = fs::temp_directory_path() / ("kiv-replay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    SettingsStore store(dir.string());
+    ManualClock clock(1'000'000);
+    DefaultRandom random;  // the program's own unseeded sequence
+    Toolkit::Options o;
+    o.clock = &clock;
+    o.random = &random;
+    o.settings = &store;
+    o.programFolder = KIV_SOURCE_DIR;
+    o.showMessageBoxes = false;
+    Outcome out{};
+    {
+        Toolkit tk(o);
+        auto script = std::make_shared<gfx::Script>();
+        script->adapters.push_back(gfx::ScriptedAdapter::Named("Replay", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}}));
+        Program p(tk, [script] { return gfx::CreateScriptedGraphics(script); });
+        Main(p);
+        p.frmEnum.CmbFullscreen.SetListIndex(1);
+        p.frmEnum.Hide();  // as the confirmation's Ok leaves it
+
+        int n = 0;
+        int losses = 0;
+        int16_t lastScore = 0;
+        p.BeforePass = [&](Program& prog) {
+            const GameState& g = prog.Game;
+            if (n > 0 && g.BallLaunched == 0 && g.Score < lastScore) ++losses;
+            lastScore = static_cast<int16_t>(std::clamp(g.Score, -32768, 32767));
+            script->ClearLog();
+            clock.AdvanceMicros(16'667);
+            if (n % 3 == 0) {
+                const int wobble = ((n / 97) % 7) * 6 - 18;
+                const int x = std::clamp(g.Sprites[SLOT_BALL].X - 30 + wobble, 0, 639);
+                tk.InjectMouseMove(prog.frmMain, x, 300);
+            }
+            if (g.BallLaunched == 0 && n % 40 == 20) tk.InjectClick(prog.frmMain, 300, 300);
+            if (n == passes) tk.InjectKeyDown(prog.frmMain, key::Escape);
+            ++n;
+        };
+        try {
+            StartGame(p);
+        } catch (const ProgramEnded&) {
+        }
+        const GameState& g = p.Game;
+        const Sprite& ball = g.Sprites[SLOT_BALL];
+        out = {g.Score,     g.Level,   g.BlocksLeft,   ball.X, ball.Y, g.Ball.DirX, g.Ball.DirY, g.BallLaunched,
+               g.Sprites[SLOT_PADDLE].W, g.Ball.Speed, losses};
+        EXPECT_EQ(n, passes + 1);
+    }
+    fs::remove_all(dir);
+    return out;
+}
+
+TEST(Replay, TwelveThousandPassesEndAsRecorded) {
+    const Outcome o = Replay(12000);
+    EXPECT_EQ(o.score, 3100);
+    EXPECT_EQ(o.level, 1);
+    EXPECT_EQ(o.blocksLeft, 52);
+    EXPECT_EQ(o.ballX, 392);
+    EXPECT_EQ(o.ballY, 298);
+    EXPECT_EQ(o.dirX, 1);
+    EXPECT_EQ(o.dirY, 2);
+    EXPECT_EQ(o.launched, 1);
+    EXPECT_EQ(o.paddleW, 62);
+    EXPECT_FLOAT_EQ(o.speed, 3.2999997f);
+    EXPECT_EQ(o.losses, 4);
+}
+
+}  // namespace
+}  // namespace kiv

@@ -97,9 +97,10 @@ protected:
     }
 
     test::Harness harness_;
+    // The window outlives the device made on it.
+    Window form_{*harness_.toolkit, test::GameWindowDesign()};
     ModeTables modes_;
     ClsKiv gfx_{*harness_.toolkit, [] { return gfx::CreateSdlGraphics(); }, modes_};
-    Window form_{*harness_.toolkit, test::GameWindowDesign()};
     // The software renderer is the one that exists without a display.
     test::Choices choices_{1, 0, kReferenceItem, 1, 0};
     std::unique_ptr<GameState> game_ = std::make_unique<GameState>();
@@ -315,8 +316,8 @@ TEST(FrameBitmaps, MissingOrBrokenBitmapIsAnErrorNamingTheFile) {
     ModeTables modes;
     modes.ModeWidth[0] = 640;
     modes.ModeHeight[0] = 480;
-    ClsKiv gfx(*harness.toolkit, [] { return gfx::CreateSdlGraphics(); }, modes);
     Window form(*harness.toolkit, test::GameWindowDesign());
+    ClsKiv gfx(*harness.toolkit, [] { return gfx::CreateSdlGraphics(); }, modes);
     test::Choices choices(1, 0, kReferenceItem, 1, 0);
     gfx.SetSetupLists(choices.Lists());
     ASSERT_TRUE(gfx.Initialize(form, 0));

@@ -286,9 +286,8 @@ void DrawWindows(Toolkit::Impl& tk) {
     for (Action& a : actions) a();
 }
 
-void PushWindowEvent(Window& w, SDL_Event e) {
+void PushInput(SDL_Event e) {
     if (SDL_PushEvent(&e) < 0) Raise(err::InvalidPropertyValue, std::string("Cannot queue input: ") + SDL_GetError());
-    (void)w;
 }
 
 }  // namespace
@@ -577,7 +576,7 @@ void Toolkit::InjectKeyDown(Window& w, int16_t keyCode) {
     e.key.keysym.sym = SdlKeyOf(keyCode);
     e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
     e.key.timestamp = SDL_GetTicks();
-    PushWindowEvent(w, e);
+    PushInput(e);
     if (w.GetImpl().imgui) {
         // ImGui reads keys as held or not per frame: let it see the key down for one frame.
         SDL_Event up = e;
@@ -595,7 +594,7 @@ void Toolkit::InjectMouseMove(Window& w, int32_t x, int32_t y) {
     e.motion.x = x;
     e.motion.y = y;
     e.motion.timestamp = SDL_GetTicks();
-    PushWindowEvent(w, e);
+    PushInput(e);
 }
 
 void Toolkit::InjectClick(Window& w, int32_t x, int32_t y) {
@@ -609,10 +608,10 @@ void Toolkit::InjectClick(Window& w, int32_t x, int32_t y) {
     e.button.x = x;
     e.button.y = y;
     e.button.timestamp = SDL_GetTicks();
-    PushWindowEvent(w, e);
+    PushInput(e);
     e.type = SDL_MOUSEBUTTONUP;
     e.button.state = SDL_RELEASED;
-    PushWindowEvent(w, e);
+    PushInput(e);
 }
 
 void Toolkit::InjectClose(Window& w) {
@@ -622,7 +621,7 @@ void Toolkit::InjectClose(Window& w) {
     e.window.windowID = SDL_GetWindowID(w.GetImpl().sdl);
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     e.window.timestamp = SDL_GetTicks();
-    PushWindowEvent(w, e);
+    PushInput(e);
 }
 
 void Toolkit::InjectControlClick(Window& w, const Control& c) {

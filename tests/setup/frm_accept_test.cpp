@@ -123,6 +123,33 @@ TEST_F(Confirmation, LabelsShowTheChoicesOfEachPlay) {
     EXPECT_FALSE(rig.SettingsExist());
 }
 
+TEST_F(Confirmation, EnterPlaysAndEscapeCancels) {
+    rig.Load();
+    rig.Pump();
+    int waits = 0;
+    rig.tk->SetIdleHook([&] {
+        if (acc.Visible() && ++waits == 1) rig.tk->InjectKeyDown(acc, key::Escape);
+        if (waits > 1000) acc.Hide();
+    });
+    rig.tk->InjectKeyDown(frm, key::Return);
+    rig.Pump();
+    rig.tk->SetIdleHook({});
+    EXPECT_GE(waits, 1) << "Enter did not press \"Play !\"";
+    EXPECT_LE(waits, 1000) << "Escape did not cancel";
+    EXPECT_FALSE(acc.Visible());
+    EXPECT_TRUE(rig.starts.empty());
+
+    // Enter in the confirmation window is Ok.
+    waits = 0;
+    rig.tk->SetIdleHook([&] {
+        if (acc.Visible() && ++waits == 1) rig.tk->InjectKeyDown(acc, key::Return);
+        if (waits > 1000) acc.Hide();
+    });
+    frm.Command1.Press();
+    rig.tk->SetIdleHook({});
+    EXPECT_EQ(rig.starts.size(), 1u);
+}
+
 TEST_F(Confirmation, OkSavesAllFiveChoicesThenStartsTheGame) {
     rig.Load();
     frm.cmbRes.SetListIndex(3);

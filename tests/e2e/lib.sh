@@ -1,0 +1,209 @@
+# Shared helpers of the end-to-end tests: a private X server, the real program, a scripted player.
+# Sourced by each case; every case gets its own Xvfb display and its own settings folder.
+set -euo pipefail
+
+: "${KIV_BIN:?KIV_BIN must name the program}"
+CASE=$(basename "$0" .sh)
+ARTIFACTS=${KIV_ARTIFACTS:-$(dirname "$KIV_BIN")/e2e-artifacts}
+mkdir -p "$ARTIFACTS"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kiv-e2e-$CASE.XXXXXX")
+export XDG_CONFIG_HOME="$WORK/config"
+SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
+mkdir -p "$XDG_CONFIG_HOME"
+# The program must find the display as a player's session gives it, never a headless driver.
+unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+XVFB_PID=""
+WM_PID=""
+KIV_PID=""
+KIV_RC=""
+SCREEN_W=0
+SCREEN_H=0
+
+cleanup() {
+  if [[ -n "$KIV_PID" ]]; then kill -9 "$KIV_PID" 2>/dev/null || true; fi
+  if [[ -n "$WM_PID" ]]; then kill "$WM_PID" 2>/dev/null || true; fi
+  if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$CASE]: $*" >&2
+  if [[ -s "$WORK/stderr" ]]; then echo "--- program stderr:" >&2; cat "$WORK/stderr" >&2; fi
+  if [[ -n "$XVFB_PID" ]]; then
+    import -window root "$ARTIFACTS/$CASE-failure.png" 2>/dev/null || true
+    echo "--- windows:" >&2
+    xwininfo -root -tree 2>/dev/null | grep '"' >&2 || true
+  fi
+  exit 1
+}
+
+pass() { echo "PASS [$CASE]: $*"; }
+
+# now: seconds since the epoch with fractions, for measuring how long something took.
+now() { date +%s.%N; }
+elapsed() { echo "$(now) - $1" | bc; }
+
+# wait_until SECONDS COMMAND...: polls COMMAND every 50 ms until it succeeds; 1 on timeout.
+wait_until() {
+  local secs=$1; shift
+  local end
+  end=$(echo "$(now) + $secs" | bc)
+  while true; do
+    "$@" && return 0
+    (( $(echo "$(now) > $end" | bc) )) && return 1
+    sleep 0.05
+  done
+}
+
+# start_x [WIDTHxHEIGHT] [--wm]: a fresh Xvfb on a free display, optionally with openbox.
+start_x() {
+  local size=${1:-1024x768} wm=${2:-}
+  SCREEN_W=${size%x*}
+  SCREEN_H=${size#*x}
+  : >"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  wait_until 20 test -s "$WORK/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+  wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+  if [[ "$wm" == "--wm" ]]; then
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    # openbox names its check window on the root once it manages the screen.
+    wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+      fail "openbox did not start"
+  fi
+}
+
+# start_kiv [PROGRAM]: the program in the background, its standard error kept in $WORK/stderr.
+start_kiv() {
+  local bin=${1:-$KIV_BIN}
+  : >"$WORK/stderr"
+  "$bin" 2>"$WORK/stderr" &
+  KIV_PID=$!
+}
+
+# kiv_ended: true once the program's process has ended (a zombie not yet reaped counts).
+kiv_ended() {
+  [[ ! -e /proc/$KIV_PID/stat ]] || [[ "$(awk '{print $3}' "/proc/$KIV_PID/stat" 2>/dev/null)" == Z ]]
+}
+
+# wait_exit SECONDS: waits for the program to end; its status lands in KIV_RC.
+wait_exit() {
+  local secs=$1
+  wait_until "$secs" kiv_ended || fail "the program did not end within ${secs}s"
+  KIV_RC=0
+  wait "$KIV_PID" || KIV_RC=$?
+  KIV_PID=""
+}
+
+# expect_exit SECONDS STATUS: the program ends within SECONDS with STATUS.
+expect_exit() {
+  wait_exit "$1"
+  [[ "$KIV_RC" == "$2" ]] || fail "the program ended with status $KIV_RC, expected $2"
+}
+
+# find_window NAME [SECONDS]: prints the id of a visible window whose title is exactly NAME.
+find_window() {
+  local name=$1 secs=${2:-15} id end
+  end=$(echo "$(now) + $secs" | bc)
+  while true; do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
+    if [[ -n "$id" ]]; then echo "$id"; return 0; fi
+    (( $(echo "$(now) > $end" | bc) )) && break
+    sleep 0.05
+  done
+  echo "no visible window named '$name' within ${secs}s" >&2
+  return 1
+}
+
+# window_gone ID: true once the window is unmapped or destroyed.
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+
+# geometry ID: "X Y W H" of the window's client area on the screen.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}'
+}
+
+# click_in WINDOW X Y: a player's click at client pixel (X, Y). The pauses let the window draw a
+# frame with the pointer in place before the press, as a hand would.
+click_in() {
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.15
+  xdotool click 1
+  sleep 0.25
+}
+
+# click_twips WINDOW LEFT TOP WIDTH HEIGHT: clicks the middle of a control placed in twips.
+click_twips() {
+  click_in "$1" $((($2 + $4 / 2) / 15)) $((($3 + $5 / 2) / 15))
+}
+
+# Controls of the setup window, in twips: left, top, width, height.
+PLAY_BUTTON="4320 4800 1215 375"
+QUIT_BUTTON="1680 4800 1215 375"
+SCREEN_COMBO="360 4200 2895 315"
+
+# choose_windowed SETUP: opens the full-screen choice and picks its second item, "Windowed".
+choose_windowed() {
+  # shellcheck disable=SC2086
+  click_twips "$1" $SCREEN_COMBO
+  # The list opens below the box; its items are one text line apart. It is shown from the
+  # second frame after the click, hence the pause.
+  sleep 0.2
+  click_in "$1" 60 323
+}
+
+# screenshot NAME [WINDOW]: keeps a picture of WINDOW (default the whole screen) as an artefact.
+screenshot() {
+  import -window "${2:-root}" "$ARTIFACTS/$CASE-$1.png" 2>/dev/null || fail "screenshot $1 failed"
+  echo "$ARTIFACTS/$CASE-$1.png"
+}
+
+# grab WINDOW FILE [GEOMETRY]: a picture of the window (or a WxH+X+Y part of it) for comparing.
+grab() {
+  if [[ -n "${3:-}" ]]; then
+    import -window "$1" -crop "$3" +repage "$2" 2>/dev/null
+  else
+    import -window "$1" "$2" 2>/dev/null
+  fi
+}
+
+# same_image A B: true when the two pictures have no differing pixel.
+same_image() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" == "0" ]]; }
+
+# paddle_span FILE Y0 Y1: "MINX MAXX" of the paddle's yellow-white pixels in rows Y0..Y1 of a
+# picture, or nothing when none is there. The background is grey, the bricks never that yellow.
+paddle_span() {
+  convert "$1" -crop "x$(($3 - $2 + 1))+0+$2" +repage txt:- 2>/dev/null |
+    awk -F'[(),: ]+' 'NR > 1 && $4 > 150 && $5 > 150 && $4 - $6 > 40 {
+        if (min == "" || $1 < min) min = $1; if (max == "" || $1 > max) max = $1 }
+      END { if (min != "") print min, max }'
+}
+
+# setting SECTION KEY: the saved value, or nothing.
+setting() {
+  [[ -f "$SETTINGS" ]] || return 0
+  awk -F= -v s="[$1]" -v k="$2" '$0 == s { on = 1; next } /^\[/ { on = 0 } on && $1 == k { print $2 }' "$SETTINGS"
+}
+
+# expect_settings CHECK1 ADAPTERS RENDERER RES SCREEN: the five saved values.
+expect_settings() {
+  [[ -f "$SETTINGS" ]] || fail "no settings file at $SETTINGS"
+  local got
+  got="$(setting check check1) $(setting cmbBox adapters) $(setting cmbBox renderer) $(setting cmbBox res) $(setting cmbBox screen)"
+  [[ "$got" == "$*" ]] || fail "saved settings are '$got', expected '$*'; file: $(cat "$SETTINGS")"
+}
+
+# write_settings CHECK1 ADAPTERS RENDERER RES SCREEN: a settings file as an earlier run saves it.
+write_settings() {
+  mkdir -p "$(dirname "$SETTINGS")"
+  printf '[check]\ncheck1=%s\n\n[cmbBox]\nadapters=%s\nrenderer=%s\nres=%s\nscreen=%s\n' "$@" >"$SETTINGS"
+}
+
+# message_box: the id of the program's message box (titled "kiv"); xdotool's search misses it.
+message_box() {
+  xwininfo -root -tree | awk '/"kiv": \(/ { print $1; exit }'
+}

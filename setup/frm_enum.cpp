@@ -2,6 +2,8 @@
 // choices, and the handlers of its lists and buttons.
 #include "setup/frm_enum.h"
 
+#include <stdexcept>
+
 #include "platform/settings.h"
 #include "render/kiv.h"
 #include "setup/frm_accept.h"
@@ -73,6 +75,7 @@ FrmEnum::FrmEnum(Toolkit& tk, ClsKiv& Gfx)
 void FrmEnum::SetAccept(FrmAccept& accept) { accept_ = &accept; }
 
 void FrmEnum::OnLoad() {
+    if (!accept_) throw std::logic_error("FrmEnum loaded before SetAccept named its confirmation window");
     // Setting an index runs the box's click handler, so the lists are built several times over.
     Gfx_.EnumerateAdapters(cmbAdapters);
     cmbAdapters.SetListIndex(cmbAdapters.ListCount() - 1);

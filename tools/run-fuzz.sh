@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the setup window's load with arbitrary settings files for N seconds (default 60):
-# a clang build in build-fuzz with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+# a clang build in build-fuzz with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# (every library instrumented for coverage; GCC-only warning options are let pass).
 # Usage: tools/run-fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,8 @@ build=$root/build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKIV_FUZZ=ON -DKIV_SANITIZE=ON -DKIV_BENCH=OFF \
-  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -Wno-unknown-warning-option" \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -Wno-unknown-warning-option" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_settings
 
 # New inputs go to a scratch corpus; the committed seeds stay as they are.

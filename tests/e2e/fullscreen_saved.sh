@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A later run with "Don't show this dialog again" saved: Play ! starts a full-screen game at once.
+# A window manager runs, because a bare X server only pretends full screen.
+. "$(dirname "$0")/lib.sh"
+
+start_x 1024x768 --wm
+write_settings 1 0 0 0 0
+start_kiv
+
+setup=$(find_window "Enumeration") || fail "the setup window did not open"
+sleep 0.3 # its first frames
+# Play ! is the default button: Enter presses it.
+xdotool key --window "$setup" Return
+
+# The game window: the program's one other visible window, with an empty caption.
+game_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^kiv$' 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "" ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+covers_screen() { [[ "$(geometry "$1")" == "0 0 $SCREEN_W $SCREEN_H" ]]; }
+wait_until 15 game_window >/dev/null || fail "Play ! did not start a game"
+game=$(game_window)
+if xdotool search --onlyvisible --name '^Confirm Setup Configuration$' >/dev/null 2>&1; then
+  fail "the confirmation window was shown although its check box was saved as ticked"
+fi
+wait_until 10 covers_screen "$game" || fail "the game window is at $(geometry "$game"), not over the whole ${SCREEN_W}x${SCREEN_H} screen"
+window_gone "$setup" || fail "the setup window stayed on screen"
+
+# No border: the window manager puts no frame around it, and it holds the screen as full screen.
+extents=$(xprop -id "$game" _NET_FRAME_EXTENTS 2>/dev/null || true)
+[[ "$extents" != *"="* || "$extents" == *"= 0, 0, 0, 0" ]] || fail "the game window has a frame: $extents"
+xprop -id "$game" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "the game window is not in the full-screen state"
+
+# The game runs: frames change while the waiting ball follows the pointer.
+xdotool mousemove --window "$game" 300 400
+sleep 0.5
+span=$(grab "$game" "$WORK/frame.png" && paddle_span "$WORK/frame.png" $((SCREEN_H - 32)) $((SCREEN_H - 24)))
+[[ "$span" == 29[6-9]* || "$span" == 30[0-4]* ]] || fail "the paddle is not under the pointer at x=300 (span '$span')"
+screenshot fullscreen-frame "$game" >/dev/null
+# In full screen the caption stays empty (no frame counter there).
+[[ "$(xdotool getwindowname "$game")" == "" ]] || fail "the full-screen caption is '$(xdotool getwindowname "$game")'"
+
+xdotool key --window "$game" Escape
+expect_exit 5 0
+expect_settings 1 0 0 0 0
+pass "saved tick skips the confirmation; full screen ${SCREEN_W}x${SCREEN_H}, no caption, no frame; Escape ends it"

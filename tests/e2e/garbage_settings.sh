@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A settings file full of garbage: the setup window opens on its defaults, and confirming saves
+# clean values over it.
+. "$(dirname "$0")/lib.sh"
+
+# Fixed pseudo-random bytes (NULs, high bytes, stray brackets and '=' among them), then values of
+# the right keys in the right sections that do not fit: not numbers, out of range, out of the lists.
+mkdir -p "$(dirname "$SETTINGS")"
+{
+  for i in $(seq 48); do printf 'kiv-%s' "$i" | sha256sum | cut -c1-64 | xxd -r -p; done
+  printf '\n[check]\ncheck1=banana\n[cmbBox]\nadapters=-7\nrenderer=7\nres=99999\nscreen=2\n'
+  printf '[cmbBox\nres==3\n=\n[check]\ncheck1=1x\ncheck1=99999999999999999999\n'
+  for i in $(seq 16); do printf 'tail-%s' "$i" | sha256sum | cut -c1-64 | xxd -r -p; done
+} >"$SETTINGS"
+
+start_x 1024x768
+# The pointer away from the windows, so that no control is drawn highlighted.
+xdotool mousemove 2 2
+
+# What the setup window shows with no settings at all, for comparing.
+mv "$SETTINGS" "$WORK/garbage.ini"
+start_kiv
+setup=$(find_window "Enumeration") || fail "the setup window did not open"
+sleep 0.5 # its first frames
+grab "$setup" "$WORK/defaults.png"
+# shellcheck disable=SC2086
+click_twips "$setup" $QUIT_BUTTON
+expect_exit 5 0
+xdotool mousemove 2 2
+
+mv "$WORK/garbage.ini" "$SETTINGS"
+start_kiv
+setup=$(find_window "Enumeration") || fail "the setup window did not open over a garbage settings file"
+sleep 0.5
+grab "$setup" "$WORK/garbage.png"
+screenshot setup-window "$setup" >/dev/null
+same_image "$WORK/defaults.png" "$WORK/garbage.png" ||
+  fail "over garbage the setup window does not show the defaults (see $ARTIFACTS/$CASE-setup-window.png)"
+choose_windowed "$setup"
+# shellcheck disable=SC2086
+click_twips "$setup" $PLAY_BUTTON
+# The garbage check1 reads as unticked: the confirmation window is shown.
+confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
+sleep 0.3
+screenshot confirmation-window "$confirm" >/dev/null
+xdotool key --window "$confirm" Return
+game=$(find_window "Frames Per Second: [0-9]+") || fail "Ok did not start a windowed game"
+expect_settings 0 0 0 0 1
+grep -q 'banana\|99999' "$SETTINGS" && fail "garbage survived the save: $(cat -v "$SETTINGS")"
+xdotool key --window "$game" Escape
+expect_exit 5 0
+pass "garbage settings read as the defaults; Ok saved 0 0 0 0 1"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The installed game: its files where a desktop expects them, a launcher that starts it from any
+# folder, a valid desktop entry, and a game that finds its bitmaps in the installed folder.
+. "$(dirname "$0")/lib.sh"
+: "${KIV_BUILD_DIR:?KIV_BUILD_DIR must name the build folder}"
+
+prefix="$WORK/prefix"
+cmake --install "$KIV_BUILD_DIR" --prefix "$prefix" >"$WORK/install.log" 2>&1 ||
+  fail "cmake --install failed: $(cat "$WORK/install.log")"
+
+for f in bin/kiv lib/kiv/kiv; do
+  [[ -f "$prefix/$f" && -x "$prefix/$f" ]] || fail "$f is not an installed program"
+done
+for b in Background Ball Brick Paddle; do
+  [[ -s "$prefix/lib/kiv/Bitmaps/$b.bmp" ]] || fail "lib/kiv/Bitmaps/$b.bmp is not installed"
+done
+desktop="$prefix/share/applications/kiv.desktop"
+icon="$prefix/share/icons/hicolor/scalable/apps/kiv.svg"
+[[ -f "$desktop" ]] || fail "no desktop entry at share/applications/kiv.desktop"
+[[ -f "$icon" ]] || fail "no icon at share/icons/hicolor/scalable/apps/kiv.svg"
+desktop-file-validate "$desktop" >"$WORK/validate.log" 2>&1 || fail "desktop-file-validate: $(cat "$WORK/validate.log")"
+# The entry starts the launcher on the path and names the installed icon.
+grep -qx 'Exec=kiv' "$desktop" || fail "the desktop entry does not run the launcher 'kiv'"
+grep -qx 'Icon=kiv' "$desktop" || fail "the desktop entry does not name the icon 'kiv'"
+xmllint --noout "$icon" 2>"$WORK/icon.log" || fail "the icon is not well-formed SVG: $(cat "$WORK/icon.log")"
+convert "$icon" "$WORK/icon.png" 2>/dev/null || fail "the icon does not render"
+
+# A staged install (DESTDIR) writes a launcher for the final place, not the staging folder.
+DESTDIR="$WORK/stage" cmake --install "$KIV_BUILD_DIR" --prefix /opt/kiv-e2e >/dev/null 2>&1 ||
+  fail "staged install failed"
+grep -q '"/opt/kiv-e2e/lib/kiv/kiv"' "$WORK/stage/opt/kiv-e2e/bin/kiv" ||
+  fail "the staged launcher does not start /opt/kiv-e2e/lib/kiv/kiv: $(cat "$WORK/stage/opt/kiv-e2e/bin/kiv")"
+
+# The launcher as the desktop runs it: by name on the path, from another folder.
+start_x 1024x768
+export PATH="$prefix/bin:$PATH"
+cd /
+start_kiv kiv
+setup=$(find_window "Enumeration") || fail "the installed launcher did not open the setup window"
+# shellcheck disable=SC2086
+click_twips "$setup" $QUIT_BUTTON
+expect_exit 5 0
+
+# A game from the installed copy: the bitmaps come from lib/kiv/Bitmaps.
+write_settings 1 0 0 0 1
+start_kiv kiv
+setup=$(find_window "Enumeration") || fail "the setup window did not open again"
+sleep 0.3
+xdotool key --window "$setup" Return
+game=$(find_window "Frames Per Second: [0-9]+") || fail "the installed game did not start"
+xdotool key --window "$game" Escape
+expect_exit 5 0
+pass "installed under lib/kiv with a launcher, a valid desktop entry and an icon; setup opens and closes; a game runs"

@@ -192,6 +192,7 @@ public:
         SDL_GetRendererInfo(renderer, &info);
         // The software renderer and the headless drivers never wait for the retrace, whatever
         // the flags say; an accelerated renderer without the vsync flag does not either.
+        setup.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         setup.paced = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
                       DriverIsHeadless();
         if (refresh == 0) {
@@ -272,7 +273,7 @@ private:
         SDL_GetRendererInfo(renderer, &info);
         const uint32_t maxW = info.max_texture_width > 0 ? static_cast<uint32_t>(info.max_texture_width) : 16384;
         const uint32_t maxH = info.max_texture_height > 0 ? static_cast<uint32_t>(info.max_texture_height) : 16384;
-        if (w == 0 || h == 0 || w > maxW || h > maxH) {
+        if (w == 0 || h == 0 || w >= maxW || h >= maxH) {
             SDL_FreeSurface(source);
             return D3DERR_INVALIDCALL;
         }
@@ -290,10 +291,21 @@ private:
         }
         SDL_FreeSurface(source);
 
-        SDL_Texture* texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, int(w), int(h));
+        // For SDL's software rasteriser one more column and row, copies of the last ones: the
+        // device addresses texels so that none of the image is lost (CompensateSoftwareTexels).
+        const uint32_t pad = owner->Software() ? 1 : 0;
+        const uint32_t storedW = w + pad, storedH = h + pad;
+        if (pad) {
+            std::vector<uint32_t> padded(size_t(storedW) * storedH);
+            for (uint32_t y = 0; y < storedH; ++y)
+                for (uint32_t x = 0; x < storedW; ++x)
+                    padded[size_t(y) * storedW + x] = pixels[size_t(std::min(y, h - 1)) * w + std::min(x, w - 1)];
+            pixels.swap(padded);
+        }
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                 int(storedW), int(storedH));
         if (!texture) return D3DERR_OUTOFVIDEOMEMORY;
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), int(w) * 4);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), int(storedW) * 4);
         // New SDL textures ignore alpha until told otherwise.
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);

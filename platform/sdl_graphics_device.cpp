@@ -171,12 +171,16 @@ HRESULT SdlDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const 
     for (const Triangle& t : triangles_)
         ClipAndCut(t, static_cast<float>(outW), static_cast<float>(outH), texW, texH, pieces_);
     if (pieces_.empty()) return D3D_OK;
+    if (texture && setup_.software) CompensateSoftwareTexels(pieces_, texW, texH);
 
     sdlVertices_.resize(pieces_.size());
     for (size_t i = 0; i < pieces_.size(); ++i) {
         const GeoVertex& g = pieces_[i];
         // SDL multiplies the texture's alpha by the vertex alpha; the texture's alone must count.
-        sdlVertices_[i] = SDL_Vertex{{g.x, g.y}, {Channel(g.r), Channel(g.g), Channel(g.b), 255}, {g.u, g.v}};
+        // SDL refuses texture coordinates outside 0..1 (the game's lie within).
+        sdlVertices_[i] = SDL_Vertex{{g.x, g.y},
+                                     {Channel(g.r), Channel(g.g), Channel(g.b), 255},
+                                     {std::clamp(g.u, 0.0f, 1.0f), std::clamp(g.v, 0.0f, 1.0f)}};
     }
     const SDL_BlendMode blend = BlendMode();
     if (texture)

@@ -104,7 +104,8 @@ struct DeviceSetup {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool fullscreen = false;
-    bool paced = false;  // the renderer cannot wait for the retrace: Present waits on the clock
+    bool paced = false;     // the renderer cannot wait for the retrace: Present waits on the clock
+    bool software = false;  // SDL's own rasteriser, whose texel mapping needs compensating
     uint32_t refreshHz = 60;
 };
 
@@ -129,6 +130,8 @@ public:
     SDL_Renderer* Renderer() const;
     bool InScene() const { return inScene_; }
     bool Paced() const { return setup_.paced; }
+    // SDL's software rasteriser: textures are stored with one extra column and row (see CompensateSoftwareTexels).
+    bool Software() const { return setup_.software; }
 
     void Adopt(SdlTexture* texture) { textures_.push_back(texture); }
     void Adopt(SdlFont* font) { fonts_.push_back(font); }

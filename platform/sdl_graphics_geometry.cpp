@@ -2,7 +2,9 @@
 #include "platform/sdl_graphics_geometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace kiv::gfx::detail {
 namespace {
@@ -30,8 +32,12 @@ void Split(const Polygon& p, int axis, float c, Polygon& below, Polygon& above) 
         if (da <= 0) below.push_back(a);
         if (da >= 0) above.push_back(a);
         if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
-            GeoVertex m = Lerp(a, b, da / (da - db));
+            // Measured from the lower end, so that the triangle on the other side of a shared edge
+            // computes the very same point; the other coordinate is snapped to 1/1024 pixel so that
+            // rounding noise (17.99999 for 18) cannot move the pixel SDL truncates it to.
+            GeoVertex m = da < 0 ? Lerp(a, b, da / (da - db)) : Lerp(b, a, db / (db - da));
             Coord(m, axis) = c;
+            Coord(m, 1 - axis) = std::round(Coord(m, 1 - axis) * 1024.0f) / 1024.0f;
             below.push_back(m);
             above.push_back(m);
         }
@@ -163,6 +169,38 @@ void ClipAndCut(const Triangle& tri, float width, float height, int textureWidth
     CutAlong(p, 0, cell, [&](const Polygon& column) {
         CutAlong(column, 1, cell, [&](const Polygon& piece) { Fan(piece, out); });
     });
+}
+
+void CompensateSoftwareTexels(std::vector<GeoVertex>& triangles, int textureWidth, int textureHeight) {
+    if (textureWidth <= 0 || textureHeight <= 0) return;
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        GeoVertex* t = &triangles[i];
+        for (int axis = 0; axis < 2; ++axis) {
+            const int size = axis == 0 ? textureWidth : textureHeight;
+            float GeoVertex::*coord = axis == 0 ? &GeoVertex::u : &GeoVertex::v;
+            int texel[3], top = INT_MIN, bottom = INT_MAX;
+            for (int k = 0; k < 3; ++k) {
+                // As SDL forms them: truncated toward zero, here within the texture.
+                texel[k] = std::clamp(static_cast<int>(std::clamp(t[k].*coord, 0.0f, 1.0f) * size), 0, size);
+                top = std::max(top, texel[k]);
+                bottom = std::min(bottom, texel[k]);
+            }
+            bool raise[3] = {false, false, false};
+            if (top != bottom) {
+                int atTop[3], n = 0;
+                for (int k = 0; k < 3; ++k)
+                    if (texel[k] == top) atTop[n++] = k;
+                // Two corners at the top: the edge between them must be upright or level in whole
+                // pixels, where no pixel centre lies on it.
+                const bool slanted = n == 2 && int(t[atTop[0]].x) != int(t[atTop[1]].x) &&
+                                     int(t[atTop[0]].y) != int(t[atTop[1]].y);
+                for (int k = 0; k < n && !slanted; ++k) raise[atTop[k]] = true;
+            }
+            // Addressed in the padded texture, one texel larger than the image.
+            for (int k = 0; k < 3; ++k)
+                t[k].*coord = std::min(1.0f, (float(texel[k] + (raise[k] ? 1 : 0)) + 0.5f) / float(size + 1));
+        }
+    }
 }
 
 }  // namespace kiv::gfx::detail

@@ -48,4 +48,12 @@ int SafeCellSize(double maxTexel);
 void ClipAndCut(const Triangle& tri, float width, float height, int textureWidth, int textureHeight,
                 std::vector<GeoVertex>& out, int forcedCell = 0);
 
+// SDL's software rasteriser takes one texel off the top of each triangle's texel range (a corner
+// at the largest texel coordinate is moved one texel back), which shrinks every drawn texture by a
+// texel. For a texture stored with one extra column and row (copies of the last ones), this
+// readdresses the corners in the padded texture and raises those at the top by one texel, so that
+// point sampling reads the texel under each pixel centre as it should. Corners joined by a slanted
+// edge at the top are left as they are. Texture coordinates end up within 0..1.
+void CompensateSoftwareTexels(std::vector<GeoVertex>& triangles, int textureWidth, int textureHeight);
+
 }  // namespace kiv::gfx::detail

@@ -1,0 +1,112 @@
+// A whole frame (steps 1 to 8 of a pass, presents unpaced) on the reference renderer, headless,
+// next to the floor: the same quads and text lines drawn straight through SDL in the same run.
+// Also the four text lines alone, and how many lines a pass rasterises.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "bench/floor.h"
+#include "bench/rig.h"
+#include "platform/font.h"
+
+namespace kiv::bench {
+namespace {
+
+const std::pair<int, int> kSizes[] = {{640, 480}, {1280, 1024}};
+
+void SizeArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h"});
+    for (auto [w, h] : kSizes) b->Args({w, h});
+    b->Unit(benchmark::kMillisecond);
+}
+
+void BM_Frame(benchmark::State& state) {
+    GameRig rig(int(state.range(0)), int(state.range(1)));
+    rig.Pass();  // the first pass rasterises the lines
+    const uint64_t before = gfx::TextRasterizations();
+    for (auto _ : state) rig.Pass();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rasterised_per_pass"] =
+        double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_Frame)->Apply(SizeArgs);
+
+SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0)
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
+    }
+    return nullptr;
+}
+
+void BM_Floor(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
+    SDL_Window* window = SDL_CreateWindow("floor", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SoftwareRenderer(window) : nullptr;
+    if (!renderer) {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return state.SkipWithError("no software renderer");
+    }
+    {
+        GameState game;
+        LayOutLevel(game, w, h);
+        FloorFrame frame(renderer, game, KIV_SOURCE_DIR, MatchFontFile("Verdana"));
+        if (!frame.Ok()) {
+            state.SkipWithError("floor frame could not be made");
+        } else {
+            for (auto _ : state) frame.Draw();
+            state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_Floor)->Apply(SizeArgs);
+
+// The four status lines of a pass whose strings did not change.
+void BM_TextUnchanged(benchmark::State& state) {
+    GameRig rig(640, 480);
+    rig.gfx->Begin3D();
+    rig.StatusLines();
+    const uint64_t before = gfx::TextRasterizations();
+    for (auto _ : state) rig.StatusLines();
+    rig.gfx->End3D();
+    state.counters["rasterised_per_pass"] =
+        double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_TextUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The same with the score changing on every pass: that one line is rasterised again.
+void BM_TextScoreChanging(benchmark::State& state) {
+    GameRig rig(640, 480);
+    rig.gfx->Begin3D();
+    const uint64_t before = gfx::TextRasterizations();
+    for (auto _ : state) {
+        rig.game->Score += 1;
+        rig.StatusLines();
+    }
+    rig.gfx->End3D();
+    state.counters["rasterised_per_pass"] =
+        double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_TextScoreChanging)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kiv::bench
+
+int main(int argc, char** argv) {
+    // Headless unless the caller chose a driver.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

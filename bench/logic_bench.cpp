@@ -1,0 +1,69 @@
+// Game logic of one pass: UpdateGame and the rebuild of every sprite's quad, over a full wall
+// and over a wall with half its bricks knocked out, the ball in flight.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "game/game.h"
+#include "platform/random.h"
+#include "render/sprites.h"
+
+namespace kiv {
+namespace {
+
+// Level 1 at 640x480 with the ball flying level across the playfield under the wall: it turns
+// at both side edges forever, so every pass does the same work and the wall stays as it is.
+std::unique_ptr<GameState> Flying(bool halfWall) {
+    auto g = std::make_unique<GameState>();
+    g->ScreenWidth = 640;
+    g->ScreenHeight = 480;
+    DefaultRandom random;
+    NewLevel(*g, random);
+    if (halfWall)
+        for (int slot = SLOT_FIRST_BRICK; slot <= SLOT_LAST_BRICK; slot += 2) g->Sprites[slot].Kind = KIND_EMPTY;
+    g->BallLaunched = 1;
+    g->Ball.DirX = 2;
+    g->Ball.DirY = 0;
+    g->Sprites[SLOT_BALL].X = 320;
+    g->Sprites[SLOT_BALL].Y = 300;
+    return g;
+}
+
+void BM_LogicPass(benchmark::State& state) {
+    auto g = Flying(state.range(0) != 0);
+    DefaultRandom random;
+    const int16_t expected = state.range(0) != 0 ? 55 : 110;
+    for (auto _ : state) {
+        UpdateGame(*g, random);
+        BuildSpriteQuads(g->Sprites);
+        benchmark::DoNotOptimize(g->Sprites[SLOT_BALL].Verts[0]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["bricks"] = g->BlocksLeft;
+    if (g->Level != 1 || g->BlocksLeft != expected) state.SkipWithError("the wall changed");
+}
+BENCHMARK(BM_LogicPass)->ArgName("half_wall")->Arg(0)->Arg(1);
+
+void BM_UpdateGameOnly(benchmark::State& state) {
+    auto g = Flying(state.range(0) != 0);
+    DefaultRandom random;
+    for (auto _ : state) {
+        UpdateGame(*g, random);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_UpdateGameOnly)->ArgName("half_wall")->Arg(0)->Arg(1);
+
+void BM_BuildSpriteQuadsOnly(benchmark::State& state) {
+    auto g = Flying(state.range(0) != 0);
+    for (auto _ : state) {
+        BuildSpriteQuads(g->Sprites);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BuildSpriteQuadsOnly)->ArgName("half_wall")->Arg(0)->Arg(1);
+
+}  // namespace
+}  // namespace kiv
+
+BENCHMARK_MAIN();

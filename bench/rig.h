@@ -1,0 +1,124 @@
+// A game frame on the real graphics layer, headless: a toolkit on the dummy video driver, the
+// game window, ClsKiv on the SDL library with presents unpaced, textures and level 1 loaded.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/convert.h"
+#include "bench/floor.h"
+#include "game/game.h"
+#include "platform/clock.h"
+#include "platform/controls.h"
+#include "platform/random.h"
+#include "platform/settings.h"
+#include "platform/toolkit.h"
+#include "render/dx.h"
+#include "render/kiv.h"
+
+namespace kiv::bench {
+
+// Real time, but sleeping returns at once: presents run back to back.
+class UnpacedClock final : public Clock {
+public:
+    uint64_t NowMicros() override { return real_.NowMicros(); }
+    void SleepMicros(uint64_t) override {}
+
+private:
+    SteadyClock real_;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-bench-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct GameRig {
+    TempDir dir;
+    SettingsStore settings{dir.Path()};
+    UnpacedClock clock;
+    DefaultRandom random;
+    std::unique_ptr<Toolkit> tk;
+    std::unique_ptr<Window> form;
+    ModeTables modes;
+    std::unique_ptr<ClsKiv> gfx;
+    ComboBox adapters{"cmbAdapters", {}}, device{"cmbDevice", {}}, res{"cmbRes", {}};
+    std::unique_ptr<GameState> game = std::make_unique<GameState>();
+    TextureTable textures;
+
+    GameRig(int width, int height, const char* renderer = kReferenceItem) {
+        Toolkit::Options o;
+        o.clock = &clock;
+        o.random = &random;
+        o.settings = &settings;
+        o.programFolder = KIV_SOURCE_DIR;
+        o.showMessageBoxes = false;
+        tk = std::make_unique<Toolkit>(std::move(o));
+        WindowDesign d;
+        d.caption = "Kiv Sample";
+        d.clientWidthTwips = 6945;
+        d.clientHeightTwips = 4500;
+        d.drawsControls = false;
+        form = std::make_unique<Window>(*tk, d);
+        modes.ModeWidth[0] = int16_t(width);
+        modes.ModeHeight[0] = int16_t(height);
+        modes.ModeBpp[0] = 32;
+        adapters.AddItem("Adapter 0");
+        device.AddItem(kHardwareItem);
+        device.AddItem(kReferenceItem);
+        res.AddItem("Mode 0");
+        adapters.SetListIndex(0);
+        device.SetListIndex(std::string(renderer) == kReferenceItem ? 1 : 0);
+        res.SetListIndex(0);
+        gfx = std::make_unique<ClsKiv>(*tk, [this] { return gfx::CreateSdlGraphics(clock); }, modes);
+        gfx->SetSetupLists({&adapters, &device, &res});
+        gfx->Initialize(*form, 0);
+        LoadTextures(*gfx, textures);
+        LayOutLevel(*game, width, height);
+    }
+    ~GameRig() {
+        ReleaseTextures(textures);
+        gfx->Unload();
+    }
+
+    void StatusLines() {
+        GameState& g = *game;
+        gfx->DrawText(0, 0, "KIV Wallsmash game - Level " + ToText(g.Level), 0);
+        const int32_t fps = gfx->GetFPS();
+        gfx->DrawText(0, 32, ToText(fps) + " FPS", 0);
+        gfx->DrawText(0, 64, "Blocks Left: " + ToText(g.BlocksLeft), 0);
+        gfx->DrawText(0, 96, "Score " + ToText(g.Score), 8);
+    }
+
+    // Steps 1 to 7 of a pass: logic, sprites, clear, scene, sprites drawn, text, end of scene.
+    void Compose() {
+        UpdateGame(*game, random);
+        UpdateSprites(*game);
+        gfx->ClearDevice();
+        gfx->Begin3D();
+        RenderSprites(*gfx, *game, textures);
+        StatusLines();
+        gfx->End3D();
+    }
+    // Steps 1 to 8: the pass without its event pump and caption.
+    void Pass() {
+        Compose();
+        gfx->FlipPrimary();
+    }
+};
+
+}  // namespace kiv::bench

@@ -39,8 +39,7 @@ SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
     : setup_(setup), windowId_(SDL_GetWindowID(setup.window)), pacer_(clock, setup.refreshHz) {}
 
 SdlDevice::~SdlDevice() {
-    // Children first, while the renderer still exists; SDL would free their textures with the
-    // renderer anyway, but they must stop pointing at it.
+    // Children first, while the renderer still exists, so that they stop pointing at it.
     for (SdlTexture* t : std::vector<SdlTexture*>(textures_)) t->Orphan();
     for (SdlFont* f : std::vector<SdlFont*>(fonts_)) f->Orphan();
     if (Renderer()) {
@@ -51,7 +50,8 @@ SdlDevice::~SdlDevice() {
 }
 
 SDL_Renderer* SdlDevice::Renderer() const {
-    // SDL destroys a window's renderer together with the window; the id tells whether it still lives.
+    // A renderer outlives its window only as a husk (destroying it then would touch the freed
+    // window): once the window's id is gone, neither it nor its textures are touched again.
     if (SDL_GetWindowFromID(windowId_) != setup_.window) return nullptr;
     if (SDL_GetRenderer(setup_.window) != setup_.renderer) return nullptr;
     return setup_.renderer;

@@ -126,7 +126,7 @@ public:
     HRESULT DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride) override;
     HRESULT ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) override;
 
-    // The renderer while its window lives (SDL destroys a window's renderer with it), else null.
+    // The renderer while its window lives, else null.
     SDL_Renderer* Renderer() const;
     bool InScene() const { return inScene_; }
     bool Paced() const { return setup_.paced; }

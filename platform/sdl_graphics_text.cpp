@@ -28,7 +28,7 @@ void SdlFont::Orphan() {
 }
 
 void SdlFont::DropCache() {
-    // A renderer that went with its window took its textures along.
+    // A renderer whose window is gone is not touched again (see SdlDevice::Renderer).
     if (device_ && device_->Renderer())
         for (Line& line : lines_) SDL_DestroyTexture(line.texture);
     lines_.clear();

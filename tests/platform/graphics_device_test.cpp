@@ -1,6 +1,10 @@
 // The SDL graphics device drawn headless on the software renderer: whole frames read back.
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/sdl_graphics_geometry.h"
 #include "tests/platform/graphics_fixture.h"
 
@@ -255,7 +259,12 @@ TEST_F(DeviceTest, ChildrenOutliveTheDeviceAndTheDeviceOutlivesChildren) {
 TEST_F(DeviceTest, ADeviceWhoseWindowWentIsLostNotDangling) {
     OpenDevice(32, 32);
     auto t = Load(*d3dx, *device, WriteBitmap("g.bmp", 4, 4, [](int, int) { return 0xFF00FF00U; }), 4, 4, 0);
-    SDL_DestroyWindow(window);  // takes the renderer and its textures with it
+    // SDL 2.26 leaves the renderer of a destroyed window behind; it can no longer be destroyed
+    // safely (that touches the window), so it stays, and the device must not touch it either.
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(SDL_GetRenderer(window));
+#endif
+    SDL_DestroyWindow(window);
     window = nullptr;
     EXPECT_EQ(device->Present(), D3DERR_DEVICELOST);
     EXPECT_EQ(device->Clear(D3DCLEAR_TARGET, kClear, 1, 0), D3DERR_DEVICELOST);

@@ -1,4 +1,5 @@
 // Text on the SDL device: lines rasterised by SDL_ttf once, kept as textures, placed by the DT_ flags.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/sdl_graphics_device.h"
@@ -89,13 +90,15 @@ HRESULT SdlFont::DrawText(const std::string& text, const Rect& rect, uint32_t fo
         y = rect.bottom - drawn->height;
     else if (format & DT_VCENTER)
         y = rect.top + (boxH - drawn->height) / 2;
-    const SDL_Rect dst{static_cast<int>(x), static_cast<int>(y), drawn->width, drawn->height};
+    // Far outside any target: keep the arithmetic of SDL's int rectangles in range.
+    auto fit = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28)); };
+    const SDL_Rect dst{fit(x), fit(y), drawn->width, drawn->height};
 
     SDL_Rect oldClip{};
     const bool hadClip = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
     if (hadClip) SDL_RenderGetClipRect(r, &oldClip);
     if (clip) {
-        const SDL_Rect box{rect.left, rect.top, static_cast<int>(boxW), static_cast<int>(boxH)};
+        const SDL_Rect box{fit(rect.left), fit(rect.top), fit(boxW), fit(boxH)};
         SDL_RenderSetClipRect(r, &box);
     }
     const int result = SDL_RenderCopy(r, drawn->texture, nullptr, &dst);

@@ -2,7 +2,6 @@
 // tick on the injectable clock with the toolkit's rules (counted from creation, merged).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "app/frm_main.h"
@@ -11,11 +10,10 @@
 #include "platform/random.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
+#include "tests/support/temp_dir.h"
 
 namespace kiv {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct GameWindowRig {
     GameWindowRig() {
@@ -39,7 +37,8 @@ struct GameWindowRig {
 
     ManualClock clock{10'000'000};
     ScriptedRandom random;
-    SettingsStore store{(fs::temp_directory_path() / "kiv-frm-main-unused").string()};
+    test::TempDir dir{"frm-main"};
+    SettingsStore store{dir.Path()};
     std::unique_ptr<Toolkit> tk;
     GameState game;
     std::unique_ptr<FrmMain> window;

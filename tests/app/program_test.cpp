@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/scripted_graphics.h"
 #include "platform/settings.h"
+#include "tests/support/temp_dir.h"
 
 namespace kiv {
 namespace {
@@ -22,9 +23,7 @@ namespace fs = std::filesystem;
 
 struct SpineRig {
     SpineRig() {
-        dir = fs::temp_directory_path() / ("kiv-spine-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-        fs::create_directories(dir);
-        store = std::make_unique<SettingsStore>(dir.string());
+        store = std::make_unique<SettingsStore>(dir.Path());
         Toolkit::Options o;
         o.clock = &clock;
         o.random = &random;
@@ -40,7 +39,6 @@ struct SpineRig {
     ~SpineRig() {
         program.reset();
         tk.reset();
-        fs::remove_all(dir);
     }
 
     // Main, then the player's choices as the setup window would hold them.
@@ -62,8 +60,7 @@ struct SpineRig {
         return -1;
     }
 
-    static inline int serial = 0;
-    fs::path dir;
+    test::TempDir dir{"spine"};
     ManualClock clock{5'000'000};
     ScriptedRandom random;
     std::unique_ptr<SettingsStore> store;
@@ -188,9 +185,8 @@ TEST(Spine, RunProgramReportsAnUnhandledErrorAndExitsNonZero) {
     // No adapter library at all: the setup window's enumeration fails, nothing handles it.
     auto script = std::make_shared<gfx::Script>();
     script->noDirect3D = true;
-    fs::path dir = fs::temp_directory_path() / ("kiv-spine-run-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    SettingsStore store(dir.string());
+    test::TempDir dir("spine-run");
+    SettingsStore store(dir.Path());
     std::vector<std::string> messages;
     Toolkit::Options o;
     o.settings = &store;
@@ -200,8 +196,7 @@ TEST(Spine, RunProgramReportsAnUnhandledErrorAndExitsNonZero) {
     EXPECT_NE(status, 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Error ", 0), 0u) << messages[0];
-    EXPECT_FALSE(fs::exists(dir / "kiv" / "settings.ini"));
-    fs::remove_all(dir);
+    EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "kiv" / "settings.ini"));
 }
 
 }  // namespace

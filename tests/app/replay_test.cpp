@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "app/program.h"
@@ -14,11 +13,10 @@
 #include "platform/random.h"
 #include "platform/scripted_graphics.h"
 #include "platform/settings.h"
+#include "tests/support/temp_dir.h"
 
 namespace kiv {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Outcome {
     int32_t score, level;
@@ -28,9 +26,8 @@ struct Outcome {
 };
 
 Outcome Replay(int passes) {
-    const fs::path dir = fs::temp_directory_path() / ("kiv-replay-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    SettingsStore store(dir.string());
+    test::TempDir dir("replay");
+    SettingsStore store(dir.Path());
     ManualClock clock(1'000'000);
     DefaultRandom random;  // the program's own unseeded sequence
     Toolkit::Options o;
@@ -77,7 +74,6 @@ Outcome Replay(int passes) {
                g.Sprites[SLOT_PADDLE].W, g.Ball.Speed, losses};
         EXPECT_EQ(n, passes + 1);
     }
-    fs::remove_all(dir);
     return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,16 +21,7 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kiv-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        settings_internal::SetBeforeReplaceHook(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { settings_internal::SetBeforeReplaceHook(nullptr); }
     void WriteFile(const std::string& text) {
         fs::create_directories(fs::path(store.FilePath("kiv")).parent_path());
         std::ofstream(store.FilePath("kiv")) << text;
@@ -46,7 +39,8 @@ protected:
         return names;
     }
 
-    std::string dir;
+    test::TempDir tmp{"settings"};
+    const std::string dir = tmp.Path();
     SettingsStore store{""};
     void UseDir() { store = SettingsStore(dir); }
 };

@@ -2,6 +2,8 @@
 // folder, messages collected instead of shown; and a window that records its events.
 #pragma once
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,10 +71,8 @@ inline WindowDesign DialogDesign(const std::string& caption = "Dialog") {
 class ToolkitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kiv-toolkit-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        settings_ = std::make_unique<SettingsStore>(dir_);
+        dir_ = std::make_unique<test::TempDir>("toolkit");
+        settings_ = std::make_unique<SettingsStore>(dir_->Path());
         Toolkit::Options o;
         o.clock = &clock;
         o.random = &random;
@@ -84,8 +84,7 @@ protected:
     void TearDown() override {
         windows_.clear();
         tk.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        dir_.reset();
     }
     // Windows made here go before the toolkit does.
     template <class W = RecordingWindow, class... Args>
@@ -102,7 +101,7 @@ protected:
     std::unique_ptr<Toolkit> tk;
 
 private:
-    std::string dir_;
+    std::unique_ptr<test::TempDir> dir_;
     std::unique_ptr<SettingsStore> settings_;
     std::vector<std::unique_ptr<Window>> windows_;
 };

@@ -1,5 +1,7 @@
-// Shared pieces of the render tests: a temporary folder, a headless toolkit, the setup lists.
+// Shared pieces of the render tests: a headless toolkit and the setup lists.
 #pragma once
+
+#include "tests/support/temp_dir.h"
 
 #include <stdlib.h>
 
@@ -16,22 +18,6 @@
 #include "render/kiv.h"
 
 namespace kiv::test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-render-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // A toolkit on the test's own clock, folder and settings, collecting message boxes.
 struct Harness {

@@ -30,7 +30,7 @@ struct Harness {
     std::unique_ptr<Toolkit> tk;
     std::vector<std::string> messages;
     Harness() {
-        setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
         store = std::make_unique<SettingsStore>();
         Toolkit::Options o;
         o.settings = store.get();

@@ -10,17 +10,6 @@
 
 namespace kiv::test {
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kiv-setup-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    path = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
 std::vector<gfx::DisplayMode> Modes(int n, int32_t format) {
     std::vector<gfx::DisplayMode> out;
     for (int k = 0; k < n; ++k) out.push_back({uint32_t(640 + 16 * k), uint32_t(480 + 8 * k), 60, format});
@@ -45,7 +34,7 @@ std::vector<gfx::ScriptedAdapter> TwoAdapters() {
             gfx::ScriptedAdapter::Named("Second Card", second, false)};
 }
 
-SetupRig::SetupRig(std::vector<gfx::ScriptedAdapter> adapters, bool withWindows) : store(dir.path) {
+SetupRig::SetupRig(std::vector<gfx::ScriptedAdapter> adapters, bool withWindows) : store(dir.Path()) {
     script->adapters = std::move(adapters);
     Toolkit::Options o;
     o.settings = &store;

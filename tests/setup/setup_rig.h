@@ -2,6 +2,8 @@
 // folder, the scripted graphics library, the mode tables, Gfx and the two setup windows.
 #pragma once
 
+#include "tests/support/temp_dir.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +16,6 @@
 #include "setup/frm_enum.h"
 
 namespace kiv::test {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path;
-};
 
 // n modes, each of its own size: 640x480, 656x488, 672x496, ...
 std::vector<gfx::DisplayMode> Modes(int n, int32_t format = gfx::D3DFMT_X8R8G8B8);
@@ -50,7 +43,7 @@ struct SetupRig {
     bool SettingsExist() const;
     void WriteSettings(const std::string& text) const;
 
-    TempDir dir;
+    TempDir dir{"setup"};
     SettingsStore store;
     std::vector<std::string> messages;
     std::unique_ptr<Toolkit> tk;

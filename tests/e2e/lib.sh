@@ -76,11 +76,34 @@ start_x() {
   fi
 }
 
+# A sanitized build loses memory inside Mesa's GL driver when the X connection closes and the
+# driver is unloaded; LeakSanitizer then reports it from a module it can no longer name, which no
+# suppression can match. Loading the driver before the program keeps it mapped to the end, and
+# its memory is then reachable. Only the sanitized program gets this.
+KIV_PRELOAD=""
+sanitizer_preload() {
+  local bin=$1 asan driver
+  asan=$(ldd "$bin" 2>/dev/null | awk '/libasan\.so/ { print $3; exit }')
+  [[ -n "$asan" ]] || return 0
+  for driver in /usr/lib/"$(uname -m)"-linux-gnu/dri/swrast_dri.so /usr/lib*/dri/swrast_dri.so; do
+    if [[ -f "$driver" ]]; then KIV_PRELOAD="$asan $driver"; return 0; fi
+  done
+}
+
 # start_kiv [PROGRAM]: the program in the background, its standard error kept in $WORK/stderr.
 start_kiv() {
-  local bin=${1:-$KIV_BIN}
+  local bin=${1:-$KIV_BIN} real
+  real=$(command -v "$bin")
+  # A launcher script starts the real program: look through it for the sanitizer.
+  [[ "$(head -c2 "$real")" == "#!" ]] && real=$(sed -n 's/^exec "\([^"]*\)".*/\1/p' "$real")
+  KIV_PRELOAD=""
+  sanitizer_preload "$real"
   : >"$WORK/stderr"
-  "$bin" 2>"$WORK/stderr" &
+  if [[ -n "$KIV_PRELOAD" ]]; then
+    LD_PRELOAD="$KIV_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "$bin" 2>"$WORK/stderr" &
+  else
+    "$bin" 2>"$WORK/stderr" &
+  fi
   KIV_PID=$!
 }
 

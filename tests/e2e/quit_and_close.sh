@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Leaving the setup window: "Quit", and its close box through the window manager. Both end the
-# program with status 0 and save nothing. "High Score" on the way does nothing.
+# program with status 0 and save nothing. "High Score" on the way does nothing. Last, the close
+# box of a windowed game.
 . "$(dirname "$0")/lib.sh"
 
 start_x 1024x768 --wm
@@ -29,4 +30,17 @@ wait_until 10 is_active "$setup" || fail "the window manager did not activate th
 xdotool key alt+F4
 expect_exit 5 0
 [[ ! -e "$SETTINGS" ]] || fail "closing wrote settings: $(cat "$SETTINGS")"
-pass "High Score does nothing; Quit and the close box end with status 0 and save nothing"
+
+# The close box of the windowed game's window ends the game and the program at once.
+write_settings 1 0 0 0 1
+start_kiv
+setup=$(find_window "Enumeration") || fail "the setup window did not open a third time"
+sleep 0.3
+xdotool key --window "$setup" Return
+game=$(find_window "Frames Per Second: [0-9]+") || fail "the saved windowed game did not start"
+xdotool windowactivate "$game" 2>/dev/null || true
+wait_until 10 is_active "$game" || fail "the window manager did not activate the game window"
+xdotool key alt+F4
+expect_exit 5 0
+expect_settings 1 0 0 0 1
+pass "High Score does nothing; Quit and the close box end with status 0 and save nothing; closing the game window ends it"

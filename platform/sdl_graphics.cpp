@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/sdl_graphics_device.h"
 #include "platform/sdl_graphics_modes.h"
+#include "platform/sdl_graphics_quads.h"
 
 namespace kiv::gfx {
 namespace {
@@ -180,6 +181,9 @@ public:
                 renderer = nullptr;
             }
         } else {
+            // The window's pixels go straight to the display: SDL would otherwise present a
+            // software renderer's frames through an OpenGL texture, which costs more than drawing them.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = CreateSoftwareRenderer(window);
         }
         if (!renderer) {
@@ -203,7 +207,12 @@ public:
                 refresh = static_cast<uint32_t>(m.refresh_rate);
         }
         setup.refreshHz = refresh > 0 ? refresh : 60;
-        out = std::make_unique<SdlDevice>(clock_, setup);
+        auto device = std::make_unique<SdlDevice>(clock_, setup);
+        // The reference device draws the game's quads with a rasteriser of its own (sdl_graphics_quads).
+        if (devType == D3DDEVTYPE_REF)
+            out = std::make_unique<detail::QuadDevice>(std::move(device));
+        else
+            out = std::move(device);
         return D3D_OK;
     }
 
@@ -235,7 +244,7 @@ public:
     }
 
     HRESULT CreateFont(Device& device, const FontHandle& font, std::unique_ptr<Font>& out) override {
-        auto* owner = dynamic_cast<SdlDevice*>(&device);
+        auto* owner = detail::AsSdlDevice(device);
         if (!owner || !owner->Renderer()) return D3DERR_INVALIDCALL;
         if (!(font.points > 0) || font.points > 1000) return D3DERR_INVALIDCALL;
         std::error_code ec;
@@ -246,6 +255,9 @@ public:
         TTF_Font* opened = TTF_OpenFontDPI(font.file.c_str(), points, 96, 96);
         if (!opened) return D3DXERR_INVALIDDATA;
         out = std::make_unique<SdlFont>(*owner, opened);
+        // Text goes on top of the quads the reference device holds back.
+        if (auto* quads = dynamic_cast<detail::QuadDevice*>(&device))
+            out = std::make_unique<detail::QuadFont>(*quads, std::move(out));
         return D3D_OK;
     }
 
@@ -253,7 +265,7 @@ private:
     // width/height 0 or D3DX_DEFAULT: the file's own size. colorKey 0: none.
     static HRESULT Load(Device& device, const std::string& path, uint32_t width, uint32_t height, uint32_t colorKey,
                         std::unique_ptr<Texture>& out) {
-        auto* owner = dynamic_cast<SdlDevice*>(&device);
+        auto* owner = detail::AsSdlDevice(device);
         if (!owner) return D3DERR_INVALIDCALL;
         SDL_Renderer* renderer = owner->Renderer();
         if (!renderer) return D3DERR_DEVICELOST;
@@ -293,6 +305,9 @@ private:
 
         // For SDL's software rasteriser one more column and row, copies of the last ones: the
         // device addresses texels so that none of the image is lost (CompensateSoftwareTexels).
+        auto* quads = dynamic_cast<detail::QuadDevice*>(&device);
+        std::vector<uint32_t> image;
+        if (quads) image = pixels;  // the reference device's rasteriser reads the image itself
         const uint32_t pad = owner->Software() ? 1 : 0;
         const uint32_t storedW = w + pad, storedH = h + pad;
         if (pad) {
@@ -309,7 +324,9 @@ private:
         // New SDL textures ignore alpha until told otherwise.
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        out = std::make_unique<SdlTexture>(*owner, texture, w, h);
+        auto made = std::make_unique<SdlTexture>(*owner, texture, w, h);
+        if (quads) quads->RememberImage(made.get(), std::move(image), w, h);
+        out = std::move(made);
         return D3D_OK;
     }
 };

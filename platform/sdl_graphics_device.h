@@ -130,6 +130,8 @@ public:
     SDL_Renderer* Renderer() const;
     bool InScene() const { return inScene_; }
     bool Paced() const { return setup_.paced; }
+    // The texture bound to stage 0; a released texture unbinds itself.
+    const SdlTexture* Bound() const { return bound_; }
     // SDL's software rasteriser: textures are stored with one extra column and row (see CompensateSoftwareTexels).
     bool Software() const { return setup_.software; }
 

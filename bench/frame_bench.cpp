@@ -11,11 +11,12 @@
 #include "bench/floor.h"
 #include "bench/rig.h"
 #include "platform/font.h"
+#include "platform/sdl_graphics_quads.h"
 
 namespace kiv::bench {
 namespace {
 
-const std::pair<int, int> kSizes[] = {{640, 480}, {1280, 1024}};
+const std::pair<int, int> kSizes[] = {{640, 480}, {1024, 768}, {1280, 1024}, {1920, 1080}};
 
 void SizeArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h"});
@@ -33,6 +34,17 @@ void BM_Frame(benchmark::State& state) {
         double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_Frame)->Apply(SizeArgs);
+
+// The same frame with the reference device's quad rasteriser off: every quad through SDL's own.
+void BM_FrameSdlRasteriser(benchmark::State& state) {
+    gfx::detail::SetQuadRasterEnabled(false);
+    GameRig rig(int(state.range(0)), int(state.range(1)));
+    rig.Pass();
+    for (auto _ : state) rig.Pass();
+    gfx::detail::SetQuadRasterEnabled(true);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FrameSdlRasteriser)->Apply(SizeArgs);
 
 SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {

@@ -4,6 +4,10 @@
 
 #include <sched.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -77,6 +81,92 @@ void Span(uint32_t* row, const uint32_t* texRow, const int32_t* cols, int begin,
     }
 }
 
+#if defined(__SSE2__)
+// round(x / 255) in every 16-bit lane, for x up to 65025.
+inline __m128i Div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Four pixels at a time: colours from the fixed-point steps, packed with saturation (which also
+// clamps them), times the texels, blended over the row. The scalar loop takes the rest.
+template <bool kBlend, bool kTextured>
+void SpanSse2(uint32_t* row, const uint32_t* texRow, const int32_t* cols, int begin, int end, int32_t r, int32_t g,
+              int32_t b, int32_t dr, int32_t dg, int32_t db) {
+    int x = begin;
+    if (end - begin >= 4) {
+        const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
+        auto ramp = [&](int32_t start, int32_t step) {
+            const __m128i s = _mm_set1_epi32(step);
+            // start + lane * step, multiplication by 0..3 done with adds (SSE2 has no 32-bit mullo).
+            __m128i v = _mm_set1_epi32(start);
+            const __m128i one = _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_setzero_si128()), s);
+            const __m128i two = _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_set1_epi32(1)), s);
+            const __m128i three = _mm_and_si128(_mm_cmpgt_epi32(lanes, _mm_set1_epi32(2)), s);
+            return _mm_add_epi32(v, _mm_add_epi32(one, _mm_add_epi32(two, three)));
+        };
+        __m128i vr = ramp(r, dr), vg = ramp(g, dg), vb = ramp(b, db);
+        const __m128i sr = _mm_set1_epi32(dr * 4), sg = _mm_set1_epi32(dg * 4), sb = _mm_set1_epi32(db * 4);
+        const __m128i half = _mm_set1_epi32(0x8000), alpha = _mm_set1_epi32(255), zero = _mm_setzero_si128();
+        const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000U));
+        const __m128i c255 = _mm_set1_epi16(255);
+        for (; x + 4 <= end; x += 4) {
+            const __m128i cr = _mm_srai_epi32(_mm_add_epi32(vr, half), 16);
+            const __m128i cg = _mm_srai_epi32(_mm_add_epi32(vg, half), 16);
+            const __m128i cb = _mm_srai_epi32(_mm_add_epi32(vb, half), 16);
+            vr = _mm_add_epi32(vr, sr);
+            vg = _mm_add_epi32(vg, sg);
+            vb = _mm_add_epi32(vb, sb);
+            // b0..b3 r0..r3 g0..g3 a0..a3, then transposed to b g r a per pixel.
+            const __m128i v = _mm_packus_epi16(_mm_packs_epi32(cb, cr), _mm_packs_epi32(cg, alpha));
+            const __m128i t1 = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
+            const __m128i colour = _mm_unpacklo_epi16(t1, _mm_srli_si128(t1, 8));
+            __m128i src = colour;
+            if constexpr (kTextured) {
+                const __m128i tex = _mm_set_epi32(int32_t(texRow[cols[x + 3]]), int32_t(texRow[cols[x + 2]]),
+                                                  int32_t(texRow[cols[x + 1]]), int32_t(texRow[cols[x]]));
+                const __m128i lo = Div255x8(
+                    _mm_mullo_epi16(_mm_unpacklo_epi8(tex, zero), _mm_unpacklo_epi8(colour, zero)));
+                const __m128i hi = Div255x8(
+                    _mm_mullo_epi16(_mm_unpackhi_epi8(tex, zero), _mm_unpackhi_epi8(colour, zero)));
+                src = _mm_packus_epi16(lo, hi);
+            }
+            __m128i* out = reinterpret_cast<__m128i*>(row + x);
+            if constexpr (kBlend) {
+                const __m128i a = _mm_srli_epi32(src, 24);
+                const int full = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha));
+                if (full != 0xFFFF) {
+                    const int none = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
+                    if (none == 0xFFFF) continue;
+                    const __m128i dst = _mm_loadu_si128(out);
+                    // Each pixel's alpha in all four of its 16-bit lanes.
+                    const __m128i a16 = _mm_packs_epi32(a, a);  // a0 a1 a2 a3 a0 a1 a2 a3
+                    const __m128i aLo = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
+                    const __m128i a01 = _mm_unpacklo_epi32(aLo, aLo), a23 = _mm_unpackhi_epi32(aLo, aLo);
+                    const __m128i lo = Div255x8(
+                        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), a01),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(c255, a01))));
+                    const __m128i hi = Div255x8(
+                        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), a23),
+                                      _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(c255, a23))));
+                    _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+                    continue;
+                }
+            }
+            _mm_storeu_si128(out, _mm_or_si128(src, opaque));
+        }
+        const int done = x - begin;
+        r += dr * done;
+        g += dg * done;
+        b += db * done;
+    }
+    Span<kBlend, kTextured>(row, texRow, cols, x, end, r, g, b, dr, dg, db);
+}
+#define KIV_SPAN SpanSse2
+#else
+#define KIV_SPAN Span
+#endif
+
 using SpanFn = void (*)(uint32_t*, const uint32_t*, const int32_t*, int, int, int32_t, int32_t, int32_t, int32_t,
                         int32_t, int32_t);
 
@@ -90,6 +180,7 @@ void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width,
 
     const QuadImage* image = q.image.get();
     const bool blend = q.blend && image;  // without a texture the vertex colour is opaque
+    // (the texel alpha alone decides; with blending off it is ignored)
     // The texel column under each pixel centre, shared by every row.
     thread_local std::vector<int32_t> cols;
     if (image) {
@@ -101,7 +192,8 @@ void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width,
             cols[size_t(x)] = static_cast<int32_t>(std::clamp(std::floor(u * tw), 0.0, tw - 1));
         }
     }
-    SpanFn span = image ? (blend ? Span<true, true> : Span<false, true>) : Span<false, false>;
+    const bool mixes = blend && !image->opaque;  // an opaque image replaces what lies beneath
+    SpanFn span = image ? (mixes ? KIV_SPAN<true, true> : KIV_SPAN<false, true>) : KIV_SPAN<false, false>;
     const double ds = 1.0 / dx;  // s per pixel
     auto fixed = [](double c) { return static_cast<int32_t>(std::lround(c * 65536.0)); };
 
@@ -148,6 +240,13 @@ void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width,
     }
 }
 
+bool CoversOpaquely(const QuadCommand& q, int width, int height) {
+    if (q.clear || (q.image && !q.image->opaque)) return false;
+    const double x0 = q.x0, y0 = q.y0, dx = q.dx, dy = q.dy;
+    return FirstPixel(std::min(x0, x0 + dx), 0, width) == 0 && FirstPixel(std::max(x0, x0 + dx), 0, width) == width &&
+           FirstPixel(std::min(y0, y0 + dy), 0, height) == 0 && FirstPixel(std::max(y0, y0 + dy), 0, height) == height;
+}
+
 }  // namespace
 
 void SetQuadRasterEnabled(bool enabled) { quadRaster = enabled; }
@@ -155,11 +254,15 @@ bool QuadRasterEnabled() { return quadRaster; }
 
 void RasteriseBand(const std::vector<QuadCommand>& commands, uint32_t* pixels, int pitchWords, int width,
                    int height, int rowBegin, int rowEnd) {
-    for (const QuadCommand& q : commands) {
-        if (q.clear)
-            Fill(pixels, pitchWords, width, std::max(0, rowBegin), std::min(height, rowEnd), q.clearRgb);
-        else
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const QuadCommand& q = commands[i];
+        if (!q.clear) {
             DrawQuad(q, pixels, pitchWords, width, height, rowBegin, rowEnd);
+            continue;
+        }
+        // A clear that the next quad covers wholly and opaquely (the game's background) is not filled.
+        if (i + 1 < commands.size() && CoversOpaquely(commands[i + 1], width, height)) continue;
+        Fill(pixels, pitchWords, width, std::max(0, rowBegin), std::min(height, rowEnd), q.clearRgb);
     }
 }
 
@@ -237,6 +340,7 @@ void QuadDevice::RememberImage(const SdlTexture* texture, std::vector<uint32_t> 
     image->argb = std::move(argb);
     image->width = width;
     image->height = height;
+    image->opaque = std::all_of(image->argb.begin(), image->argb.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
     images_[texture] = std::move(image);
 }
 

@@ -26,6 +26,7 @@ bool QuadRasterEnabled();
 struct QuadImage {
     std::vector<uint32_t> argb;
     uint32_t width = 0, height = 0;
+    bool opaque = false;  // every texel's alpha is 255
 };
 
 // One axis-aligned quad of a two-triangle strip, corners 0..3 at (x0, y0), (x0 + dx, y0),

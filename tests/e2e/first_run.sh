@@ -28,7 +28,7 @@ xdotool key --window "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Ok did not start a windowed game"
 wait_until 10 window_gone "$confirm" || fail "the confirmation window stayed on screen"
 window_gone "$setup" || fail "the setup window stayed on screen"
-read -r gx gy gw gh <<<"$(geometry "$game")"
+read -r _ _ gw gh <<<"$(geometry "$game")"
 (( gw == SCREEN_W && gh == SCREEN_H )) || fail "game window client is ${gw}x${gh}, expected the mode ${SCREEN_W}x${SCREEN_H}"
 
 # The caption counts two frames a pass; Xvfb paces presenting at about 60 a second.
@@ -70,16 +70,16 @@ xdotool click 1
 score_changed() {
   grab "$game" "$WORK/score-now.png" "$score_box" && ! same_image "$WORK/score-before.png" "$WORK/score-now.png"
 }
-t0=$(now)
+t0=$(now_ms)
 wait_until 30 score_changed || fail "the score did not change within 30 s of the launch"
-echo "score changed $(elapsed "$t0") s after the launch"
+echo "score changed $(elapsed_ms "$t0") ms after the launch"
 screenshot game-after-hit "$game" >/dev/null
 
 # Escape ends the game and the program.
 xdotool key --window "$game" Escape
-t0=$(now)
+t0=$(now_ms)
 expect_exit 5 0
-took=$(elapsed "$t0")
-(( $(echo "$took < 1.0" | bc) )) || fail "the program took ${took} s to end after Escape"
+took=$(elapsed_ms "$t0")
+(( took < 1000 )) || fail "the program took ${took} ms to end after Escape"
 expect_settings 0 0 0 0 1
-pass "setup, confirmation, windowed ${gw}x${gh} game at $fps FPS, paddle, launch and score, Escape in ${took} s, settings saved"
+pass "setup, confirmation, windowed ${gw}x${gh} game at $fps FPS, paddle, launch and score, Escape in ${took} ms, settings saved"

@@ -6,11 +6,15 @@
 # Fixed pseudo-random bytes (NULs, high bytes, stray brackets and '=' among them), then values of
 # the right keys in the right sections that do not fit: not numbers, out of range, out of the lists.
 mkdir -p "$(dirname "$SETTINGS")"
+garbage() { # garbage SEED COUNT: COUNT fixed pseudo-random bytes
+  # shellcheck disable=SC2059
+  printf "$(awk -v seed="$1" -v n="$2" 'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "\\%03o", int(rand() * 256) }')"
+}
 {
-  for i in $(seq 48); do printf 'kiv-%s' "$i" | sha256sum | cut -c1-64 | xxd -r -p; done
+  garbage 7 1536
   printf '\n[check]\ncheck1=banana\n[cmbBox]\nadapters=-7\nrenderer=7\nres=99999\nscreen=2\n'
   printf '[cmbBox\nres==3\n=\n[check]\ncheck1=1x\ncheck1=99999999999999999999\n'
-  for i in $(seq 16); do printf 'tail-%s' "$i" | sha256sum | cut -c1-64 | xxd -r -p; done
+  garbage 11 512
 } >"$SETTINGS"
 
 start_x 1024x768

@@ -40,18 +40,16 @@ fail() {
 
 pass() { echo "PASS [$CASE]: $*"; }
 
-# now: seconds since the epoch with fractions, for measuring how long something took.
-now() { date +%s.%N; }
-elapsed() { echo "$(now) - $1" | bc; }
+# now_ms: milliseconds since the epoch; elapsed_ms START: milliseconds since START.
+now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+elapsed_ms() { echo $(($(now_ms) - $1)); }
 
 # wait_until SECONDS COMMAND...: polls COMMAND every 50 ms until it succeeds; 1 on timeout.
 wait_until() {
-  local secs=$1; shift
-  local end
-  end=$(echo "$(now) + $secs" | bc)
+  local end=$(($(now_ms) + $1 * 1000)); shift
   while true; do
     "$@" && return 0
-    (( $(echo "$(now) > $end" | bc) )) && return 1
+    (( $(now_ms) > end )) && return 1
     sleep 0.05
   done
 }
@@ -65,7 +63,8 @@ start_x() {
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   wait_until 20 test -s "$WORK/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  DISPLAY=":$(head -n1 "$WORK/display")"
+  export DISPLAY
   wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
   if [[ "$wm" == "--wm" ]]; then
     openbox >/dev/null 2>&1 &
@@ -130,11 +129,11 @@ expect_exit() {
 # find_window NAME [SECONDS]: prints the id of a visible window whose title is exactly NAME.
 find_window() {
   local name=$1 secs=${2:-15} id end
-  end=$(echo "$(now) + $secs" | bc)
+  end=$(($(now_ms) + secs * 1000))
   while true; do
     id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
     if [[ -n "$id" ]]; then echo "$id"; return 0; fi
-    (( $(echo "$(now) > $end" | bc) )) && break
+    (( $(now_ms) > end )) && break
     sleep 0.05
   done
   echo "no visible window named '$name' within ${secs}s" >&2

@@ -1,6 +1,6 @@
 // A bare SDL program: the game's window at a size with the game's renderer, drawing the game's
 // frame straight through SDL. Its frame rate and peak memory are the floor for the real program.
-// Usage: kiv_bare_sdl WIDTH HEIGHT software|opengl SECONDS
+// Usage: kiv_bare_sdl WIDTH HEIGHT software|opengl|software-after-gl SECONDS
 #include <SDL.h>
 
 #include <algorithm>
@@ -39,15 +39,25 @@ long PeakKilobytes() {
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s WIDTH HEIGHT software|opengl SECONDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WIDTH HEIGHT software|opengl|software-after-gl SECONDS\n", argv[0]);
         return 2;
     }
     const int w = std::atoi(argv[1]), h = std::atoi(argv[2]);
     const std::string kind = argv[3];
     const double seconds = std::atof(argv[4]);
+    // The game's reference device shows its window's pixels without OpenGL; so does this floor.
+    if (kind == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
+    }
+    if (kind == "software-after-gl") {
+        // As the game's setup does before a game starts: one accelerated renderer, made and gone.
+        if (SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_HIDDEN)) {
+            if (SDL_Renderer* r = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED)) SDL_DestroyRenderer(r);
+            SDL_DestroyWindow(probe);
+        }
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     SDL_Window* window = SDL_CreateWindow("Kiv Sample", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
     SDL_Renderer* renderer = window ? MakeRenderer(window, kind) : nullptr;

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode and prints the table of measured figures: game logic per
+# pass, whole frames next to the bare-SDL floor, text, start-up, the reference renderer's frame
+# rate with the real program, and peak memory against a bare SDL program.
+# Everything that draws on X runs on private Xvfb servers started and stopped here.
+# Options by environment: KIV_BENCH_DIR (build folder, default build-bench), KIV_BENCH_CPUS
+# (CPUs for the frame-rate runs, default 0,1), KIV_BENCH_SECONDS (seconds per frame-rate run, default 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${KIV_BENCH_DIR:-$root/build-bench}
+cpus=${KIV_BENCH_CPUS:-0,1}
+secs=${KIV_BENCH_SECONDS:-5}
+for tool in jq Xvfb xdotool bc taskset; do
+  command -v "$tool" >/dev/null || { echo "bench.sh needs $tool" >&2; exit 1; }
+done
+
+echo "=== building in $build (Release)" >&2
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIV_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bare_sdl kiv_xwait >/dev/null
+
+bin=$build/bench
+work=$(mktemp -d "${TMPDIR:-/tmp}/kiv-bench.XXXXXX")
+xvfb_pid=""
+kiv_pid=""
+cleanup() {
+  [[ -n "$kiv_pid" ]] && kill -9 "$kiv_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now() { date +%s.%N; }
+ms() { echo "($2 - $1) * 1000" | bc -l | xargs printf '%.0f\n'; }
+median() { sort -n | awk '{a[NR] = $1} END {if (NR) print a[int((NR + 1) / 2)]}'; }
+rows=()
+row() { rows+=("| $1 | $2 | $3 | $4 |"); }
+
+# ---- micro-benchmarks (headless) ----
+echo "=== game logic" >&2
+"$bin/kiv_bench_logic" --benchmark_format=json --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  >"$work/logic.json" 2>/dev/null
+ns() { jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) | .real_time' "$work/logic.json" | xargs printf '%.0f'; }
+row "Game logic per pass: UpdateGame + BuildSpriteQuads, full wall" "$(ns BM_LogicPass/half_wall:0_median) ns" \
+  "well under 1 µs" "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:0_median) ns"
+row "Game logic per pass, half the wall knocked out" "$(ns BM_LogicPass/half_wall:1_median) ns" "well under 1 µs" \
+  "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:1_median) ns"
+
+echo "=== frames and text (dummy video driver, CPUs $cpus)" >&2
+SDL_VIDEODRIVER=dummy taskset -c "$cpus" "$bin/kiv_bench_frame" --benchmark_format=json >"$work/frame.json" 2>/dev/null
+fms() { jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) | .real_time' "$work/frame.json"; }
+fcount() { jq -r --arg n "$1" --arg c "$2" '.benchmarks[] | select(.name == $n) | .[$c]' "$work/frame.json"; }
+for size in 640:480 1280:1024 1920:1080; do
+  w=${size%:*} h=${size#*:}
+  a="w:$w/h:$h"
+  plain=$(fms "BM_FrameSdlRasteriser/$a") fast=$(fms "BM_Frame/$a") floor=$(fms "BM_Floor/$a")
+  row "Frame ${w}x${h}, SDL's rasteriser (fast path off) / floor" \
+    "$(printf '%.2f ms / %.2f ms = %.2f' "$plain" "$floor" "$(echo "$plain / $floor" | bc -l)")" "≤ 1.10" \
+    "steps 1-8 unpaced, software renderer offscreen; floor: same quads and text straight through SDL"
+  row "Frame ${w}x${h}, reference device (quad rasteriser) / floor" \
+    "$(printf '%.2f ms / %.2f ms = %.2f' "$fast" "$floor" "$(echo "$fast / $floor" | bc -l)")" "≤ 1.10" \
+    "$(printf 'text lines rasterised per pass: %s' "$(fcount "BM_Frame/$a" rasterised_per_pass)")"
+done
+row "Text: the four lines of an unchanged pass" "$(printf '%.1f µs' "$(fms BM_TextUnchanged)")" "" \
+  "lines rasterised per pass: $(fcount BM_TextUnchanged rasterised_per_pass)"
+row "Text: the four lines, score changing every pass" "$(printf '%.1f µs' "$(fms BM_TextScoreChanging)")" "" \
+  "lines rasterised per pass: $(printf '%.2f' "$(fcount BM_TextScoreChanging rasterised_per_pass)")"
+
+# ---- the real program under Xvfb ----
+start_x() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+}
+stop_x() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""; }
+settings() {  # renderer screen: saved choices with the confirmation switched off
+  export XDG_CONFIG_HOME="$work/config"
+  mkdir -p "$XDG_CONFIG_HOME/kiv"
+  printf '[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=%s\nres=0\nscreen=%s\n' "$1" "$2" \
+    >"$XDG_CONFIG_HOME/kiv/settings.ini"
+}
+unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# start_game RENDERER [CPUS]: the program up to its first game frame; sets t_start, t_setup, t_ok, t_frame.
+start_game() {
+  settings "$1" 1
+  t_start=$(now)
+  if [[ -n "${2:-}" ]]; then taskset -c "$2" "$build/kiv" 2>"$work/stderr" & else "$build/kiv" 2>"$work/stderr" & fi
+  kiv_pid=$!
+  t_setup=$("$bin/kiv_xwait" Enumeration 20) || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
+  sleep 0.3
+  local setup
+  setup=$(xdotool search --name '^Enumeration$' | head -n1)
+  "$bin/kiv_xwait" "Frames Per Second" 20 >"$work/frame-seen" &
+  local waiter=$!
+  t_ok=$(now)
+  xdotool key --window "$setup" Return
+  wait "$waiter" || { echo "no game frame" >&2; cat "$work/stderr" >&2; exit 1; }
+  t_frame=$(cat "$work/frame-seen")
+}
+end_game() {
+  kill "$kiv_pid" 2>/dev/null || true
+  wait "$kiv_pid" 2>/dev/null || true
+  kiv_pid=""
+}
+peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$kiv_pid/status"; }
+# Frames Per Second from the caption, once a second for `secs` seconds (the first second skipped).
+captions() {
+  local id
+  id=$(xdotool search --name '^Frames Per Second' | head -n1)
+  sleep 1.2
+  for _ in $(seq "$secs"); do
+    sleep 1
+    xdotool getwindowname "$id" | awk '{print $4}'
+  done
+}
+
+echo "=== start-up (Xvfb 1024x768)" >&2
+start_x 1024x768
+for r in 0 1; do
+  : >"$work/setup.ms"
+  : >"$work/ok.ms"
+  for _ in 1 2 3 4 5; do
+    start_game "$r"
+    ms "$t_start" "$t_setup" >>"$work/setup.ms"
+    ms "$t_ok" "$t_frame" >>"$work/ok.ms"
+    end_game
+  done
+  name=$([[ $r == 0 ]] && echo "hardware (GL)" || echo "reference")
+  [[ $r == 0 ]] && row "Start-up: process start to the setup window on screen" "$(median <"$work/setup.ms") ms" "< 250 ms" \
+    "median of 5; window mapped with its first frame ($(tr '\n' ' ' <"$work/setup.ms" | sed 's/ $//') ms)"
+  row "Start-up: Ok to the first game frame, $name, 1024x768" "$(median <"$work/ok.ms") ms" "< 250 ms" \
+    "median of 5 ($(tr '\n' ' ' <"$work/ok.ms")ms)"
+done
+stop_x
+
+echo "=== frame rates (CPUs $cpus)" >&2
+for size in 640x480 1024x768 1920x1080; do
+  start_x "$size"
+  start_game 1 "$cpus"
+  fps=$(captions | sort -n | tr '\n' ' ')
+  end_game
+  floor=$(taskset -c "$cpus" "$bin/kiv_bare_sdl" "${size%x*}" "${size#*x}" software "$secs" | awk '/^fps/ {print $2}')
+  gl=$(taskset -c "$cpus" "$bin/kiv_bare_sdl" "${size%x*}" "${size#*x}" opengl "$secs" | awk '/^fps/ {print $2}')
+  row "Reference renderer, real program, windowed ${size}, passes/s" "$(echo "$fps" | awk '{print $1 " to " $NF}')" \
+    "60" "presents paced to 60 Hz; floor (bare SDL software renderer, unpaced): ${floor}; bare SDL GL (llvmpipe, vsync): ${gl}"
+  stop_x
+done
+
+echo "=== memory (Xvfb 1280x1024)" >&2
+start_x 1280x1024
+for r in 0 1; do
+  start_game "$r"
+  sleep 3
+  game=$(peak_kb)
+  end_game
+  kind=$([[ $r == 0 ]] && echo opengl || echo software)
+  bare=$("$bin/kiv_bare_sdl" 1280 1024 "$kind" 3 | awk '/^peak_kb/ {print $2}')
+  name=$([[ $r == 0 ]] && echo "hardware (GL)" || echo "reference")
+  row "Peak memory, $name, 1280x1024: game / bare SDL ($kind)" \
+    "$((game / 1024)) MB / $((bare / 1024)) MB: +$(((game - bare) / 1024)) MB" "≤ +30 MB" "VmHWM"
+  if [[ $r == 1 ]]; then
+    probed=$("$bin/kiv_bare_sdl" 1280 1024 software-after-gl 3 | awk '/^peak_kb/ {print $2}')
+    row "Peak memory, reference: game / bare SDL (software, after one GL renderer as the setup makes)" \
+      "$((game / 1024)) MB / $((probed / 1024)) MB: +$(((game - probed) / 1024)) MB" "" \
+      "the setup windows and the hardware probe load Mesa's GL before the game starts"
+  fi
+done
+stop_x
+
+cpu=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
+echo
+echo "Measured on: $(nproc) CPUs, $cpu; frame rates pinned to CPUs $cpus; $(date -u +%Y-%m-%d)."
+echo
+echo "| what | measured | target | notes |"
+echo "|---|---|---|---|"
+printf '%s\n' "${rows[@]}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build and a build
-# with AddressSanitizer + UndefinedBehaviorSanitizer. End-to-end tests get an Xvfb display
-# that this script starts and stops.
+# with AddressSanitizer + UndefinedBehaviorSanitizer. Each end-to-end test starts and stops an
+# Xvfb display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -9,17 +9,6 @@ tools/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${KIV_FUZZ_SECONDS:-60}
-
-# A private X display for the end-to-end tests.
-display=""
-for n in $(seq 91 140); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export KIV_TEST_DISPLAY="$display"
 
 run_suite() {
   local dir=$1; shift

@@ -31,7 +31,7 @@ window_gone "$setup" || fail "the setup window stayed on screen"
 read -r _ _ gw gh <<<"$(geometry "$game")"
 (( gw == SCREEN_W && gh == SCREEN_H )) || fail "game window client is ${gw}x${gh}, expected the mode ${SCREEN_W}x${SCREEN_H}"
 
-# The caption counts two frames a pass; Xvfb paces presenting at about 60 a second.
+# The caption shows the frames of the last second; Xvfb paces presenting at about 60 a second.
 sleep 1.5
 caption=$(xdotool getwindowname "$game")
 fps=${caption#Frames Per Second: }

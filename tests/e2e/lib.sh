@@ -60,7 +60,9 @@ start_x() {
   SCREEN_W=${size%x*}
   SCREEN_H=${size#*x}
   : >"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  # -noreset: the server would otherwise reset whenever its last client leaves, and a client
+  # connecting during that reset on a loaded machine can be refused.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
   XVFB_PID=$!
   wait_until 20 test -s "$WORK/display" || fail "Xvfb did not start"
   DISPLAY=":$(head -n1 "$WORK/display")"

@@ -11,6 +11,7 @@ root=$(pwd)
 build=${KIV_BENCH_DIR:-$root/build-bench}
 cpus=${KIV_BENCH_CPUS:-0,1}
 secs=${KIV_BENCH_SECONDS:-5}
+tools/install-deps.sh
 for tool in jq Xvfb xdotool bc taskset; do
   command -v "$tool" >/dev/null || { echo "bench.sh needs $tool" >&2; exit 1; }
 done
@@ -69,7 +70,7 @@ row "Text: the four lines, score changing every pass" "$(printf '%.1f µs' "$(fm
 # ---- the real program under Xvfb ----
 start_x() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
   export DISPLAY=":$(head -n1 "$work/display")"

@@ -161,8 +161,9 @@ void RunFrame(Window& w, std::vector<Action>& actions, ImVec2 mouse, uint32_t do
 
 void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     Window::Impl& wi = w.GetImpl();
-    wi.renderer = SDL_CreateRenderer(wi.sdl, -1, SDL_RENDERER_ACCELERATED);
-    if (!wi.renderer) wi.renderer = SDL_CreateRenderer(wi.sdl, -1, SDL_RENDERER_SOFTWARE);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    wi.renderer = SDL_CreateRenderer(wi.sdl, -1, SDL_RENDERER_SOFTWARE);
+    if (!wi.renderer) wi.renderer = SDL_CreateRenderer(wi.sdl, -1, SDL_RENDERER_ACCELERATED);
     if (!wi.renderer)
         Raise(err::NoDisplay, "Cannot draw the window \"" + w.Design().caption + "\": " + SDL_GetError());
     ResolveFont(tk, w.Design());

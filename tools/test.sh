@@ -10,13 +10,26 @@ tools/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${KIV_FUZZ_SECONDS:-60}
 
+passed=0
+failed=0
 run_suite() {
   local dir=$1; shift
   echo "=== $dir: configure and build"
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "=== $dir: tests"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300
+  local log rc=0 total bad
+  log=$(mktemp)
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 | tee "$log" || rc=$?
+  # "100% tests passed, 0 tests failed out of 254"
+  read -r bad total < <(sed -n 's/.* \([0-9]*\) tests failed out of \([0-9]*\)$/\1 \2/p' "$log" | tail -n1)
+  rm -f "$log"
+  passed=$((passed + ${total:-0} - ${bad:-0}))
+  failed=$((failed + ${bad:-0}))
+  if [[ $rc -ne 0 || -z "${total:-}" ]]; then
+    echo "tests: $passed passed, $((failed > 0 ? failed : 1)) failed"
+    exit 1
+  fi
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -29,4 +42,5 @@ if [[ -x tools/run-fuzz.sh && "$fuzz_seconds" != 0 ]]; then
   echo "=== fuzzing the settings load for ${fuzz_seconds}s"
   tools/run-fuzz.sh "$fuzz_seconds"
 fi
-echo "=== all tests passed"
+echo "=== all tests passed (both builds)"
+echo "tests: $passed passed, $failed failed"

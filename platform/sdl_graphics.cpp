@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/sdl_graphics_device.h"
 #include "platform/sdl_graphics_modes.h"
+#include "platform/sdl_graphics_probe.h"
 #include "platform/sdl_graphics_quads.h"
 
 namespace kiv::gfx {
@@ -48,6 +49,7 @@ bool HardwareAvailable(int display) {
     static std::map<std::pair<std::string, int>, bool> known;
     const auto key = std::make_pair(VideoDriver(), display);
     if (auto found = known.find(key); found != known.end()) return found->second;
+    if (const auto probed = detail::ProbedHardware(key.first, display)) return known[key] = *probed;
     bool available = false;
     const int where = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
     if (SDL_Window* probe = SDL_CreateWindow("", where, where, 16, 16, SDL_WINDOW_HIDDEN)) {

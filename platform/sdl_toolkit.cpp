@@ -11,6 +11,7 @@
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/random.h"
+#include "platform/sdl_graphics_probe.h"
 #include "platform/sdl_toolkit_impl.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -499,6 +500,8 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool askedForDriver = requested && requested[0] != '\0';
     const std::string noDisplay = "No display found: set DISPLAY or run inside a desktop session";
+    // On a real display, find out about the hardware device type in a child process meanwhile.
+    if (!askedForDriver) gfx::detail::StartHardwareProbe();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         Raise(err::NoDisplay, noDisplay + " (" + SDL_GetError() + ")");
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
@@ -526,6 +529,7 @@ Toolkit::~Toolkit() {
     tk.windows.clear();
     if (tk.crosshair) SDL_FreeCursor(tk.crosshair);
     if (tk.sdlStarted) SDL_Quit();
+    gfx::detail::EndHardwareProbe();
 }
 
 void Toolkit::DoEvents() {

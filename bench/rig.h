@@ -2,9 +2,9 @@
 // game window, ClsKiv on the SDL library with presents unpaced, textures and level 1 loaded.
 #pragma once
 
-#include <stdlib.h>
+#include "tests/support/temp_dir.h"
 
-#include <filesystem>
+
 #include <memory>
 #include <string>
 
@@ -31,24 +31,8 @@ private:
     SteadyClock real_;
 };
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 struct GameRig {
-    TempDir dir;
+    test::TempDir dir{"bench"};
     SettingsStore settings{dir.Path()};
     UnpacedClock clock;
     DefaultRandom random;

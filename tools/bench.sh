@@ -93,10 +93,12 @@ start_game() {
   t_setup=$("$bin/kiv_xwait" Enumeration 20) || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
   sleep 0.3
   local setup
-  setup=$(xdotool search --name '^Enumeration$' | head -n1)
+  setup=$(xdotool search --onlyvisible --name '^Enumeration$' | head -n1)
   "$bin/kiv_xwait" "Frames Per Second" 20 >"$work/frame-seen" &
   local waiter=$!
   t_ok=$(now)
+  # No window manager gives the new window the keyboard focus (a killed client's focus reverts to none).
+  xdotool windowfocus --sync "$setup"
   xdotool key --window "$setup" Return
   wait "$waiter" || { echo "no game frame" >&2; cat "$work/stderr" >&2; exit 1; }
   t_frame=$(cat "$work/frame-seen")
@@ -105,6 +107,12 @@ end_game() {
   kill "$kiv_pid" 2>/dev/null || true
   wait "$kiv_pid" 2>/dev/null || true
   kiv_pid=""
+  # The server drops a dead client's windows a moment later (hidden ones too): the next run
+  # must not find them.
+  for _ in $(seq 100); do
+    xdotool search --name '^(Enumeration|Confirm Setup Configuration|Frames Per Second|Kiv Sample)' >/dev/null 2>&1 || break
+    sleep 0.05
+  done
 }
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$kiv_pid/status"; }
 # Frames Per Second from the caption, once a second for `secs` seconds (the first second skipped).

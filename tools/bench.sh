@@ -170,12 +170,6 @@ for r in 0 1; do
   name=$([[ $r == 0 ]] && echo "hardware (GL)" || echo "reference")
   row "Peak memory, $name, 1280x1024: game / bare SDL ($kind)" \
     "$((game / 1024)) MB / $((bare / 1024)) MB: +$(((game - bare) / 1024)) MB" "≤ +30 MB" "VmHWM"
-  if [[ $r == 1 ]]; then
-    probed=$("$bin/kiv_bare_sdl" 1280 1024 software-after-gl 3 | awk '/^peak_kb/ {print $2}')
-    row "Peak memory, reference: game / bare SDL (software, after one GL renderer as the setup makes)" \
-      "$((game / 1024)) MB / $((probed / 1024)) MB: +$(((game - probed) / 1024)) MB" "" \
-      "the setup windows and the hardware probe load Mesa's GL before the game starts"
-  fi
 done
 stop_x
 

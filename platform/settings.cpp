@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <ini.h>
 #include <unistd.h>
 
@@ -140,6 +141,9 @@ std::string DefaultBaseDir() {
     if (xdg && xdg[0] == '/') return xdg;  // relative values are to be ignored
     const char* home = std::getenv("HOME");
     if (home && home[0] != '\0') return std::string(home) + "/.config";
+    // No HOME (started by a service, say): the account's own home folder, not the current folder.
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return std::string(pw->pw_dir) + "/.config";
     return ".config";
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
@@ -169,6 +172,12 @@ TEST(SettingsLocation, FollowsXdgConfigHomeElseHome) {
     EXPECT_EQ(SettingsStore().FilePath("kiv"), "/home/player/.config/kiv/settings.ini");
     setenv("XDG_CONFIG_HOME", "relative/dir", 1);  // not absolute: ignored
     EXPECT_EQ(SettingsStore().FilePath("kiv"), "/home/player/.config/kiv/settings.ini");
+    // No HOME at all: the account's home folder, never the current folder.
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    const passwd* pw = getpwuid(getuid());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(SettingsStore().FilePath("kiv"), std::string(pw->pw_dir) + "/.config/kiv/settings.ini");
     if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
     if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
 }

@@ -50,6 +50,13 @@ struct SpineRig {
     }
 
     // StartGame never returns: the game ends by ending the program.
+    // A game whose first pass meets an Escape already waiting in the event queue.
+    int RunOnePassThenEscape() {
+        program->frmMain.Touch();
+        tk->InjectKeyDown(program->frmMain, key::Escape);
+        return RunGame();
+    }
+
     int RunGame() {
         try {
             StartGame(*program);
@@ -84,10 +91,8 @@ size_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
 TEST(Spine, EscapeFinishesThePassThenReleasesTexturesBeforeTheGraphicsObjects) {
     SpineRig rig;
     rig.ChooseMode(1, 1);  // 800x600, windowed
-    rig.program->frmMain.Touch();
-    rig.tk->InjectKeyDown(rig.program->frmMain, key::Escape);
 
-    EXPECT_EQ(rig.RunGame(), 0);
+    EXPECT_EQ(rig.RunOnePassThenEscape(), 0);
 
     const auto names = rig.script->Names();
     // One pass, its steps in order: clear, scene, 113 sprites, four lines, end, present.
@@ -109,9 +114,7 @@ TEST(Spine, EscapeFinishesThePassThenReleasesTexturesBeforeTheGraphicsObjects) {
 TEST(Spine, TextLinesShowLevelFrameRateBricksAndScore) {
     SpineRig rig;
     rig.ChooseMode(0, 1);
-    rig.program->frmMain.Touch();
-    rig.tk->InjectKeyDown(rig.program->frmMain, key::Escape);
-    rig.RunGame();
+    rig.RunOnePassThenEscape();
 
     std::vector<std::string> lines;
     for (const auto& c : rig.script->log)
@@ -125,9 +128,7 @@ TEST(Spine, TextLinesShowLevelFrameRateBricksAndScore) {
 TEST(Spine, WindowedGameCountsOneFramePerPassAndShowsTheWholeMode) {
     SpineRig rig;
     rig.ChooseMode(1, 1);
-    rig.program->frmMain.Touch();
-    rig.tk->InjectKeyDown(rig.program->frmMain, key::Escape);
-    rig.RunGame();
+    rig.RunOnePassThenEscape();
     // The caption reads the sample the text line counted; it does not count a frame of its own.
     EXPECT_EQ(rig.program->Gfx.FrameCount, 1);
     // The back buffer is the chosen mode, not the window's design size.
@@ -143,9 +144,7 @@ TEST(Spine, WindowedGameCountsOneFramePerPassAndShowsTheWholeMode) {
 TEST(Spine, FullScreenEmptiesCaptionAndBorderBeforeTheDeviceAndNeverSetsTheCaption) {
     SpineRig rig;
     rig.ChooseMode(0, 0);
-    rig.program->frmMain.Touch();
-    rig.tk->InjectKeyDown(rig.program->frmMain, key::Escape);
-    EXPECT_EQ(rig.RunGame(), 0);
+    EXPECT_EQ(rig.RunOnePassThenEscape(), 0);
     EXPECT_EQ(rig.program->frmMain.Caption(), "");
     EXPECT_EQ(rig.program->frmMain.GetBorderStyle(), BorderStyle::None);
     const auto* create = rig.script->Last("CreateDevice");

@@ -32,7 +32,7 @@ window_gone "$setup" || fail "the setup window stayed on screen"
 # No border: the window manager puts no frame around it, and it holds the screen as full screen.
 extents=$(xprop -id "$game" _NET_FRAME_EXTENTS 2>/dev/null || true)
 [[ "$extents" != *"="* || "$extents" == *"= 0, 0, 0, 0" ]] || fail "the game window has a frame: $extents"
-xprop -id "$game" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "the game window is not in the full-screen state"
+xprop -id "$game" _NET_WM_STATE | grep _NET_WM_STATE_FULLSCREEN >/dev/null || fail "the game window is not in the full-screen state"
 
 # The game runs: frames change while the waiting ball follows the pointer.
 xdotool mousemove --window "$game" 300 400

@@ -22,7 +22,7 @@ desktop-file-validate "$desktop" >"$WORK/validate.log" 2>&1 || fail "desktop-fil
 # The entry starts the launcher on the path and names the installed icon.
 grep -qx 'Exec=kiv' "$desktop" || fail "the desktop entry does not run the launcher 'kiv'"
 grep -qx 'Icon=kiv' "$desktop" || fail "the desktop entry does not name the icon 'kiv'"
-head -c 200 "$icon" | grep -q '<svg' || fail "the icon is not an SVG file"
+head -c 200 "$icon" | grep '<svg' >/dev/null || fail "the icon is not an SVG file"
 convert "$icon" "$WORK/icon.png" 2>"$WORK/icon.log" || fail "the icon does not render: $(cat "$WORK/icon.log")"
 [[ "$(identify -format '%wx%h' "$WORK/icon.png")" == 64x64 ]] || fail "the icon does not render at its 64x64 size"
 

@@ -1,6 +1,8 @@
 # Shared helpers of the end-to-end tests: a private X server, the real program, a scripted player.
 # Sourced by each case; every case gets its own Xvfb display and its own settings folder.
-set -euo pipefail
+set -Eeuo pipefail
+# A command that fails outside a test of its status ends the case; say which, or the log is empty.
+trap 'echo "FAIL [${CASE:-?}]: line $LINENO: \"$BASH_COMMAND\" exited $?" >&2' ERR
 
 : "${KIV_BIN:?KIV_BIN must name the program}"
 CASE=$(basename "$0" .sh)
@@ -72,7 +74,7 @@ start_x() {
     openbox >/dev/null 2>&1 &
     WM_PID=$!
     # openbox names its check window on the root once it manages the screen.
-    wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+    wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
       fail "openbox did not start"
   fi
 }
@@ -84,7 +86,8 @@ start_x() {
 KIV_PRELOAD=""
 sanitizer_preload() {
   local bin=$1 asan driver
-  asan=$(ldd "$bin" 2>/dev/null | awk '/libasan\.so/ { print $3; exit }')
+  # awk reads to the end: leaving early could kill ldd with SIGPIPE, which pipefail reports.
+  asan=$(ldd "$bin" 2>/dev/null | awk '/libasan\.so/ && !found { print $3; found = 1 }')
   [[ -n "$asan" ]] || return 0
   for driver in /usr/lib/"$(uname -m)"-linux-gnu/dri/swrast_dri.so /usr/lib*/dri/swrast_dri.so; do
     if [[ -f "$driver" ]]; then KIV_PRELOAD="$asan $driver"; return 0; fi
@@ -143,7 +146,7 @@ find_window() {
 }
 
 # window_gone ID: true once the window is unmapped or destroyed.
-window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep 'IsViewable' >/dev/null; }
 
 # geometry ID: "X Y W H" of the window's client area on the screen.
 geometry() {
@@ -229,5 +232,5 @@ write_settings() {
 
 # message_box: the id of the program's message box (titled "kiv"); xdotool's search misses it.
 message_box() {
-  xwininfo -root -tree | awk '/"kiv": \(/ { print $1; exit }'
+  xwininfo -root -tree | awk '/"kiv": \(/ && !found { print $1; found = 1 }'
 }

@@ -36,8 +36,7 @@ void UpdateGame(GameState& g, RandomSource& rnd) {
     // Counting comes before the hit test, so a brick falling in this pass still counts and
     // the next level starts one pass after the last brick falls.
     g.BlocksLeft = 0;
-    for (int i = SLOT_FIRST_BRICK; i <= SLOT_LAST_BRICK; ++i) {
-        Sprite& brick = g.Sprites[i];
+    for (Sprite& brick : g.Sprites.Slots(SLOT_FIRST_BRICK, SLOT_LAST_BRICK)) {
         if (brick.Kind != KIND_EMPTY) g.BlocksLeft = CheckedInt16(int32_t(g.BlocksLeft) + 1);
         if (Within(brick.X, ball.X, int32_t(brick.X) + brick.W) &&
             Within(brick.Y, ball.Y, int32_t(brick.Y) + brick.H) && brick.Kind != KIND_EMPTY) {

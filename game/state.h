@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/graphics.h"
 
@@ -43,6 +44,30 @@ constexpr int SLOT_LAST_BRICK = 112;
 constexpr int SLOT_BALL = 113;
 constexpr int SPRITE_SLOTS = 1001;  // slots 0..1000
 
+// The sprite table, indexed like an array. It remembers how far slots have been handed out for
+// writing: every slot from TouchedEnd() on is still as the table was made, empty, so the passes
+// that visit each slot in use can stop there instead of reading a thousand empty slots.
+class SpriteTable {
+public:
+    Sprite& operator[](size_t slot) {
+        if (slot >= touched_end_) touched_end_ = slot + 1;
+        return slots_[slot];
+    }
+    const Sprite& operator[](size_t slot) const { return slots_[slot]; }
+    // Slots first..last as one writable run: one bookkeeping step for a whole loop.
+    std::span<Sprite> Slots(size_t first, size_t last) {
+        if (last >= touched_end_) touched_end_ = last + 1;
+        return std::span<Sprite>(slots_).subspan(first, last - first + 1);
+    }
+    static constexpr size_t size() { return SPRITE_SLOTS; }
+    // One past the highest slot ever reached through a writable access; 0 for a new table.
+    size_t TouchedEnd() const { return touched_end_; }
+
+private:
+    std::array<Sprite, SPRITE_SLOTS> slots_{};
+    size_t touched_end_ = 0;
+};
+
 struct GameState {
     // Game variables.
     BallMotion Ball;
@@ -51,7 +76,7 @@ struct GameState {
     int32_t Score = 0;
     int32_t Level = 0;
     // The sprite table.
-    std::array<Sprite, SPRITE_SLOTS> Sprites{};
+    SpriteTable Sprites;
     // Program flow.
     int16_t ScreenWidth = 0, ScreenHeight = 0;
     int16_t MouseX = 0;

@@ -2,6 +2,9 @@
 // back to front.
 #include "render/sprites.h"
 
+#include <cstring>
+#include <utility>
+
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "render/kiv.h"
@@ -17,24 +20,42 @@ int32_t PackCornerColor(const CornerColor& c) {
     return CheckedInt32(int64_t{c.R} + 256 * int64_t{c.G} + 65536 * int64_t{c.B});
 }
 
+namespace {
+
+// A vertex is two 16-byte halves: X, Y, Z, RHW and Color, Specular, TU, TV. Built in the
+// compiler's generic vectors, each half is one store (SIMD where the target has it).
+using Lanes4f = float __attribute__((vector_size(16)));
+using Lanes4i = int32_t __attribute__((vector_size(16)));
+
+constexpr int32_t ONE_BITS = 0x3F800000;  // 1.0f as stored
+
+void StoreVertex(TLVertex& v, Lanes4f position, Lanes4i rest) {
+    static_assert(sizeof(TLVertex) == sizeof position + sizeof rest);
+    std::memcpy(&v, &position, sizeof position);
+    std::memcpy(reinterpret_cast<unsigned char*>(&v) + sizeof position, &rest, sizeof rest);
+}
+
+}  // namespace
+
 void BuildSpriteQuads(SpriteTable& Sprites) {
-    for (size_t slot = 1; slot < Sprites.size(); ++slot) {
+    const Lanes4f depth = {0, 1, 0, 1};  // Z 0, RHW 1
+    for (size_t slot = 1; slot < Sprites.TouchedEnd(); ++slot) {
+        if (std::as_const(Sprites)[slot].Kind <= 0) continue;
         Sprite& s = Sprites[slot];
-        if (s.Kind <= 0) continue;
-        // Sums of 16-bit integers are exact in float.
-        const float left = static_cast<float>(s.X), top = static_cast<float>(s.Y);
-        const float right = static_cast<float>(int32_t{s.X} + s.W), bottom = static_cast<float>(int32_t{s.Y} + s.H);
+        // Left, top, right, bottom: sums of 16-bit integers, exact in float.
+        const Lanes4f e = {static_cast<float>(s.X), static_cast<float>(s.Y), static_cast<float>(int32_t{s.X} + s.W),
+                           static_cast<float>(int32_t{s.Y} + s.H)};
         const int32_t c0 = PackCornerColor(s.Colors[0]), c1 = PackCornerColor(s.Colors[1]),
                       c2 = PackCornerColor(s.Colors[2]), c3 = PackCornerColor(s.Colors[3]);
-        s.Verts[0] = MakeTLVertex(left, top, 0, 1, c0, 0, 0, 0);
-        s.Verts[1] = MakeTLVertex(right, top, 0, 1, c1, 0, 1, 0);
-        s.Verts[2] = MakeTLVertex(left, bottom, 0, 1, c2, 0, 0, 1);
-        s.Verts[3] = MakeTLVertex(right, bottom, 0, 1, c3, 0, 1, 1);
+        StoreVertex(s.Verts[0], __builtin_shufflevector(e, depth, 0, 1, 4, 5), Lanes4i{c0, 0, 0, 0});
+        StoreVertex(s.Verts[1], __builtin_shufflevector(e, depth, 2, 1, 4, 5), Lanes4i{c1, 0, ONE_BITS, 0});
+        StoreVertex(s.Verts[2], __builtin_shufflevector(e, depth, 0, 3, 4, 5), Lanes4i{c2, 0, 0, ONE_BITS});
+        StoreVertex(s.Verts[3], __builtin_shufflevector(e, depth, 2, 3, 4, 5), Lanes4i{c3, 0, ONE_BITS, ONE_BITS});
     }
 }
 
 void DrawSpriteQuads(gfx::Device& Device, const SpriteTable& Sprites, TextureTable& Textures) {
-    for (size_t slot = 1; slot < Sprites.size(); ++slot) {
+    for (size_t slot = 1; slot < Sprites.TouchedEnd(); ++slot) {
         const Sprite& s = Sprites[slot];
         if (s.Kind <= 0) continue;
         // Bound again for every sprite, also when it is the texture already bound.

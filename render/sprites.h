@@ -10,8 +10,6 @@
 
 namespace kiv {
 
-using SpriteTable = std::array<Sprite, SPRITE_SLOTS>;
-
 TLVertex MakeTLVertex(float x, float y, float z, float rhw, int32_t colour, int32_t specular, float u, float v);
 
 // R + 256 G + 65536 B: read as ARGB by the device, so R lands in the blue channel and B in
@@ -19,7 +17,7 @@ TLVertex MakeTLVertex(float x, float y, float z, float rhw, int32_t colour, int3
 int32_t PackCornerColor(const CornerColor& c);
 
 // For slots from 1 whose Kind is above 0: corners at (X, Y), (X+W, Y), (X, Y+H), (X+W, Y+H).
-// Other slots keep their old Verts.
+// Other slots keep their old Verts. Slots the table has never handed out are empty and skipped.
 void BuildSpriteQuads(SpriteTable& Sprites);
 
 // One texture bind and one two-triangle strip per slot in use, in slot order. A Kind above 4

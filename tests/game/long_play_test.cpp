@@ -50,6 +50,8 @@ TEST(LongPlay, HoldsItsInvariantsWithoutAnError) {
     // The run went through several levels and lost the ball now and then.
     EXPECT_GT(levelsSeen, 1);
     EXPECT_GT(losses, 0);
+    // Nothing in play reaches a slot past the ball, so the sprite passes never walk the rest.
+    EXPECT_EQ(g->Sprites.TouchedEnd(), size_t{SLOT_BALL} + 1);
     RecordProperty("levels", levelsSeen);
     RecordProperty("losses", losses);
 }

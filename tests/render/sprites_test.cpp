@@ -121,8 +121,11 @@ protected:
         pp.Windowed = 1;
         ASSERT_EQ(d3d_->CreateDevice(0, gfx::D3DDEVTYPE_HAL, nullptr, 0x20, pp, device_), gfx::D3D_OK);
         // Serial numbers 1..4 for entries 1..4.
-        for (int i = 1; i <= 4; ++i)
-            ASSERT_EQ(d3dx_->CreateTextureFromFile(*device_, "t" + std::to_string(i), textures_(i)), gfx::D3D_OK);
+        for (int i = 1; i <= 4; ++i) {
+            std::string name = "t";  // appended, not "t" + ...: GCC 12 at -O3 warns falsely on that
+            name += std::to_string(i);
+            ASSERT_EQ(d3dx_->CreateTextureFromFile(*device_, name, textures_(i)), gfx::D3D_OK);
+        }
         ASSERT_EQ(device_->BeginScene(), gfx::D3D_OK);
         script_->ClearLog();
     }
@@ -162,6 +165,27 @@ TEST_F(DrawSpriteQuadsTest, OneBindAndOneStripPerSpriteInSlotOrder) {
         EXPECT_EQ(ball->vertices[i].Color, g->Sprites[SLOT_BALL].Verts[i].Color);
     }
     EXPECT_EQ(ball->vertices[0].Color, 1u + 256 * 2 + 65536 * 3);
+}
+
+// The passes stop where the table's slots were last handed out: a sprite put far past the ball
+// after some passes is built and drawn on top from the next pass on.
+TEST_F(DrawSpriteQuadsTest, ASlotFirstUsedAfterEarlierPassesIsBuiltAndDrawnLast) {
+    auto g = std::make_unique<GameState>();
+    g->Sprites[SLOT_BACKGROUND] = MakeSprite(KIND_BACKGROUND, 0, 0, 640, 480, {}, {}, {}, {});
+    g->Sprites[SLOT_BALL] = MakeSprite(KIND_BALL, 288, 462, 9, 9, {}, {}, {}, {});
+    UpdateSprites(*g);
+    DrawSpriteQuads(*device_, g->Sprites, textures_);
+    EXPECT_EQ(script_->Count("DrawPrimitiveUP"), 2);
+
+    g->Sprites[700] = MakeSprite(KIND_PADDLE, 5, 6, 64, 8, {7, 0, 0}, {}, {}, {});
+    script_->ClearLog();
+    UpdateSprites(*g);
+    DrawSpriteQuads(*device_, g->Sprites, textures_);
+    EXPECT_EQ(script_->Described(),
+              (std::vector<std::string>{"SetTexture(0,2)", "DrawPrimitiveUP(5,2,32,2)", "SetTexture(0,4)",
+                                        "DrawPrimitiveUP(5,2,32,4)", "SetTexture(0,1)", "DrawPrimitiveUP(5,2,32,1)"}));
+    ExpectVertex(g->Sprites[700].Verts[0], 5, 6, 7, 0, 0);
+    ExpectVertex(g->Sprites[700].Verts[3], 69, 14, 0, 1, 1);
 }
 
 TEST_F(DrawSpriteQuadsTest, KindBeyondTheTextureTableIsAnErrorAfterTheSlotsBefore) {

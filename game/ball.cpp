@@ -35,14 +35,17 @@ void UpdateGame(GameState& g, RandomSource& rnd) {
 
     // Counting comes before the hit test, so a brick falling in this pass still counts and
     // the next level starts one pass after the last brick falls.
+    // The ball stands still while the bricks are tested: held here, it is not read again for
+    // each brick through stores the compiler cannot tell apart from it.
+    const int32_t ballX = ball.X, ballY = ball.Y;
     g.BlocksLeft = 0;
     for (Sprite& brick : g.Sprites.Slots(SLOT_FIRST_BRICK, SLOT_LAST_BRICK)) {
         if (brick.Kind != KIND_EMPTY) g.BlocksLeft = CheckedInt16(int32_t(g.BlocksLeft) + 1);
-        if (Within(brick.X, ball.X, int32_t(brick.X) + brick.W) &&
-            Within(brick.Y, ball.Y, int32_t(brick.Y) + brick.H) && brick.Kind != KIND_EMPTY) {
+        if (Within(brick.X, ballX, int32_t(brick.X) + brick.W) && Within(brick.Y, ballY, int32_t(brick.Y) + brick.H) &&
+            brick.Kind != KIND_EMPTY) {
             brick.Kind = KIND_EMPTY;
             AddScore(g, 10.0 * double(g.Ball.Speed));
-            g.Ball.DirX = ball.X <= int32_t(brick.X) + IntDiv(brick.W, 2) ? 1 : 2;
+            g.Ball.DirX = ballX <= int32_t(brick.X) + IntDiv(brick.W, 2) ? 1 : 2;
             g.Ball.DirY = 2;
             g.Ball.Hits = CheckedInt16(int32_t(g.Ball.Hits) + 1);
             if (g.Ball.Hits >= 3) {

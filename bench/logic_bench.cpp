@@ -2,6 +2,7 @@
 // and over a wall with half its bricks knocked out, the ball in flight.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 #include "game/game.h"
@@ -62,6 +63,22 @@ void BM_BuildSpriteQuadsOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildSpriteQuadsOnly)->ArgName("half_wall")->Arg(0)->Arg(1);
+
+// The floor of a rebuild on this machine: the same 128 bytes of vertices written into each
+// slot in use of the same table, with nothing computed.
+void BM_VertexStoresFloor(benchmark::State& state) {
+    auto g = Flying(state.range(0) != 0);
+    const TLVertex v{1, 2, 0, 1, 3, 0, 1, 1};
+    for (auto _ : state) {
+        for (int slot = SLOT_BACKGROUND; slot <= SLOT_BALL; ++slot) {
+            Sprite& s = g->Sprites[slot];
+            if (s.Kind <= 0) continue;
+            for (TLVertex& corner : s.Verts) std::memcpy(&corner, &v, sizeof v);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_VertexStoresFloor)->ArgName("half_wall")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace kiv

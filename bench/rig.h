@@ -2,15 +2,13 @@
 // game window, ClsKiv on the SDL library with presents unpaced, textures and level 1 loaded.
 #pragma once
 
-#include "tests/support/temp_dir.h"
-
-
 #include <memory>
 #include <string>
 
-#include "platform/convert.h"
+#include "app/frm_main.h"
 #include "bench/floor.h"
 #include "game/game.h"
+#include "platform/convert.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/random.h"
@@ -18,6 +16,7 @@
 #include "platform/toolkit.h"
 #include "render/dx.h"
 #include "render/kiv.h"
+#include "tests/support/temp_dir.h"
 
 namespace kiv::bench {
 
@@ -52,12 +51,7 @@ struct GameRig {
         o.programFolder = KIV_SOURCE_DIR;
         o.showMessageBoxes = false;
         tk = std::make_unique<Toolkit>(std::move(o));
-        WindowDesign d;
-        d.caption = "Kiv Sample";
-        d.clientWidthTwips = 6945;
-        d.clientHeightTwips = 4500;
-        d.drawsControls = false;
-        form = std::make_unique<Window>(*tk, d);
+        form = std::make_unique<Window>(*tk, FrmMainDesign());
         modes.ModeWidth[0] = int16_t(width);
         modes.ModeHeight[0] = int16_t(height);
         modes.ModeBpp[0] = 32;

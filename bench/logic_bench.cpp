@@ -1,5 +1,6 @@
-// Game logic of one pass: UpdateGame and the rebuild of every sprite's quad, over a full wall
-// and over a wall with half its bricks knocked out, the ball in flight.
+// Game logic of one pass: UpdateGame and the rebuild of the quads it changed, over a full wall
+// and over a wall with half its bricks knocked out, the ball in flight; and the rebuild of
+// every quad, as after a new level, next to the floor of only storing the same vertices.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -55,14 +56,17 @@ void BM_UpdateGameOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateGameOnly)->ArgName("half_wall")->Arg(0)->Arg(1);
 
-void BM_BuildSpriteQuadsOnly(benchmark::State& state) {
+// The rebuild of every quad, as in the pass after a level is laid out: each slot in use was
+// handed out for writing.
+void BM_BuildSpriteQuadsAll(benchmark::State& state) {
     auto g = Flying(state.range(0) != 0);
     for (auto _ : state) {
+        g->Sprites.Slots(SLOT_BACKGROUND, SLOT_BALL);
         BuildSpriteQuads(g->Sprites);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_BuildSpriteQuadsOnly)->ArgName("half_wall")->Arg(0)->Arg(1);
+BENCHMARK(BM_BuildSpriteQuadsAll)->ArgName("half_wall")->Arg(0)->Arg(1);
 
 // The floor of a rebuild on this machine: the same 128 bytes of vertices written into each
 // slot in use of the same table, with nothing computed.
@@ -70,8 +74,7 @@ void BM_VertexStoresFloor(benchmark::State& state) {
     auto g = Flying(state.range(0) != 0);
     const TLVertex v{1, 2, 0, 1, 3, 0, 1, 1};
     for (auto _ : state) {
-        for (int slot = SLOT_BACKGROUND; slot <= SLOT_BALL; ++slot) {
-            Sprite& s = g->Sprites[slot];
+        for (Sprite& s : g->Sprites.Slots(SLOT_BACKGROUND, SLOT_BALL)) {
             if (s.Kind <= 0) continue;
             for (TLVertex& corner : s.Verts) std::memcpy(&corner, &v, sizeof v);
         }

@@ -27,8 +27,11 @@ void AddScore(GameState& g, double points) { g.Score = SaturateInt32(double(g.Sc
 float RaiseSpeed(float speed, double by) { return static_cast<float>(double(speed) + by); }
 
 void UpdateGame(GameState& g, RandomSource& rnd) {
+    // Sprites are read through the const table and taken for writing only where they change,
+    // so the rebuild of the quads that follows sees just the sprites this pass changed.
+    const SpriteTable& table = g.Sprites;
     Sprite& ball = g.Sprites[SLOT_BALL];
-    Sprite& paddle = g.Sprites[SLOT_PADDLE];
+    const Sprite& paddle = table[SLOT_PADDLE];
 
     ball.X = Step(ball.X, g.Ball.DirX, g.Ball.Speed);
     ball.Y = Step(ball.Y, g.Ball.DirY, g.Ball.Speed);
@@ -38,12 +41,13 @@ void UpdateGame(GameState& g, RandomSource& rnd) {
     // The ball stands still while the bricks are tested: held here, it is not read again for
     // each brick through stores the compiler cannot tell apart from it.
     const int32_t ballX = ball.X, ballY = ball.Y;
-    g.BlocksLeft = 0;
-    for (Sprite& brick : g.Sprites.Slots(SLOT_FIRST_BRICK, SLOT_LAST_BRICK)) {
-        if (brick.Kind != KIND_EMPTY) g.BlocksLeft = CheckedInt16(int32_t(g.BlocksLeft) + 1);
+    int16_t blocksLeft = 0;  // counted here, stored once: nothing in the loop reads it
+    for (size_t slot = SLOT_FIRST_BRICK; slot <= SLOT_LAST_BRICK; ++slot) {
+        const Sprite& brick = table[slot];
+        if (brick.Kind != KIND_EMPTY) blocksLeft = CheckedInt16(int32_t(blocksLeft) + 1);
         if (Within(brick.X, ballX, int32_t(brick.X) + brick.W) && Within(brick.Y, ballY, int32_t(brick.Y) + brick.H) &&
             brick.Kind != KIND_EMPTY) {
-            brick.Kind = KIND_EMPTY;
+            g.Sprites[slot].Kind = KIND_EMPTY;
             AddScore(g, 10.0 * double(g.Ball.Speed));
             g.Ball.DirX = ballX <= int32_t(brick.X) + IntDiv(brick.W, 2) ? 1 : 2;
             g.Ball.DirY = 2;
@@ -54,6 +58,7 @@ void UpdateGame(GameState& g, RandomSource& rnd) {
             }
         }
     }
+    g.BlocksLeft = blocksLeft;
 
     if (g.BlocksLeft == 0) {
         NewLevel(g, rnd);
@@ -68,7 +73,7 @@ void UpdateGame(GameState& g, RandomSource& rnd) {
         g.Ball.DirX = 0;
         g.Ball.DirY = 0;
         g.Ball.Speed = 2;  // Hits keeps its count
-        paddle.W = 64;
+        g.Sprites[SLOT_PADDLE].W = 64;
         g.Score = SaturateInt32(double(g.Score) - 5.0);
         // Back on the paddle, so the lost ball is charged once and not on every pass.
         PlaceWaitingBall(g);

@@ -17,7 +17,8 @@ TLVertex MakeTLVertex(float x, float y, float z, float rhw, int32_t colour, int3
 int32_t PackCornerColor(const CornerColor& c);
 
 // For slots from 1 whose Kind is above 0: corners at (X, Y), (X+W, Y), (X, Y+H), (X+W, Y+H).
-// Other slots keep their old Verts. Slots the table has never handed out are empty and skipped.
+// Other slots keep their old Verts. Only slots the table handed out for writing since the last
+// rebuild are built again: the others already hold what their fields make.
 void BuildSpriteQuads(SpriteTable& Sprites);
 
 // One texture bind and one two-triangle strip per slot in use, in slot order. A Kind above 4

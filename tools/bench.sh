@@ -43,9 +43,9 @@ echo "=== game logic" >&2
   >"$work/logic.json" 2>/dev/null
 ns() { jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) | .real_time' "$work/logic.json" | xargs printf '%.0f'; }
 row "Game logic per pass: UpdateGame + BuildSpriteQuads, full wall" "$(ns BM_LogicPass/half_wall:0_median) ns" \
-  "well under 1 µs" "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:0_median) ns; BuildSpriteQuads alone $(ns BM_BuildSpriteQuadsOnly/half_wall:0_median) ns next to a floor of $(ns BM_VertexStoresFloor/half_wall:0_median) ns for storing the same vertices"
+  "well under 1 µs" "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:0_median) ns; rebuilding every quad (after a new level) $(ns BM_BuildSpriteQuadsAll/half_wall:0_median) ns next to a floor of $(ns BM_VertexStoresFloor/half_wall:0_median) ns for storing the same vertices"
 row "Game logic per pass, half the wall knocked out" "$(ns BM_LogicPass/half_wall:1_median) ns" "well under 1 µs" \
-  "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:1_median) ns; BuildSpriteQuads alone $(ns BM_BuildSpriteQuadsOnly/half_wall:1_median) ns, floor $(ns BM_VertexStoresFloor/half_wall:1_median) ns"
+  "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:1_median) ns; rebuilding every quad $(ns BM_BuildSpriteQuadsAll/half_wall:1_median) ns, floor $(ns BM_VertexStoresFloor/half_wall:1_median) ns"
 
 echo "=== frames and text (dummy video driver, CPUs $cpus)" >&2
 SDL_VIDEODRIVER=dummy taskset -c "$cpus" "$bin/kiv_bench_frame" --benchmark_format=json >"$work/frame.json" 2>/dev/null

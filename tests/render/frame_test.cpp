@@ -184,11 +184,10 @@ TEST_F(FrameTest, SpriteWithNegativeWidthIsNotDrawn) {
     Start(640, 480);
     Background({50, 50, 50}, {50, 50, 50});
     const Frame without = Draw();
-    Sprite& paddle = game_->Sprites[SLOT_PADDLE];
-    paddle = MakeSprite(KIND_PADDLE, 300, 400, 64, 8, {255, 255, 255});
+    game_->Sprites[SLOT_PADDLE] = MakeSprite(KIND_PADDLE, 300, 400, 64, 8, {255, 255, 255});
     const Frame drawn = Draw();
     EXPECT_FALSE(Near(drawn.At(330, 403), without.At(330, 403), 40));  // the control: it shows
-    paddle.W = -40;  // narrowed past zero: spans 260..300 in the opposite winding
+    game_->Sprites[SLOT_PADDLE].W = -40;  // narrowed past zero: spans 260..300 in the opposite winding
     const Frame culled = Draw();
     for (int y = 398; y < 410; ++y)
         for (int x = 255; x < 305; ++x)

@@ -2,7 +2,12 @@
 // slots skipped and kept, the draw order, texture binds and the texture table's bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/scripted_graphics.h"
@@ -105,8 +110,75 @@ TEST(BuildSpriteQuads, ColourBeyondThirtyTwoBitsIsAnOverflow) {
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), err::Overflow);
     }
+    // Nothing was built, so the next pass meets the same error; mended, the brick is built.
+    EXPECT_THROW(UpdateSprites(*g), RuntimeError);
+    g->Sprites[3].Colors[0] = {1, 2, 3};
+    UpdateSprites(*g);
+    ExpectVertex(g->Sprites[3].Verts[0], 0, 0, 1 + 256 * 2 + 65536 * 3, 0, 0);
     // Negative components pack as the signed value's bits.
     EXPECT_EQ(PackCornerColor({-1, 0, 0}), -1);
+}
+
+// Each vertex as its own field-by-field formula: the reference for the table's own rebuild.
+void FullRebuild(std::vector<Sprite>& model) {
+    for (size_t slot = 1; slot < model.size(); ++slot) {
+        Sprite& s = model[slot];
+        if (s.Kind <= 0) continue;
+        const float l = s.X, t = s.Y, r = float(int32_t{s.X} + s.W), b = float(int32_t{s.Y} + s.H);
+        s.Verts[0] = MakeTLVertex(l, t, 0, 1, PackCornerColor(s.Colors[0]), 0, 0, 0);
+        s.Verts[1] = MakeTLVertex(r, t, 0, 1, PackCornerColor(s.Colors[1]), 0, 1, 0);
+        s.Verts[2] = MakeTLVertex(l, b, 0, 1, PackCornerColor(s.Colors[2]), 0, 0, 1);
+        s.Verts[3] = MakeTLVertex(r, b, 0, 1, PackCornerColor(s.Colors[3]), 0, 1, 1);
+    }
+}
+
+void ExpectSameSprite(const Sprite& got, const Sprite& want, size_t slot) {
+    EXPECT_EQ(got.Kind, want.Kind) << "slot " << slot;
+    EXPECT_EQ(got.X, want.X) << "slot " << slot;
+    EXPECT_EQ(got.W, want.W) << "slot " << slot;
+    EXPECT_EQ(std::memcmp(got.Verts, want.Verts, sizeof got.Verts), 0) << "slot " << slot;
+}
+
+// The rebuild skips slots nothing wrote since the last one. Whatever mix of writes comes in
+// between (single fields, whole sprites copied or cleared, writable runs, vertices written by
+// hand, a copied table carried on), the table ends each rebuild exactly as rebuilding every
+// slot from its fields would leave it.
+TEST(BuildSpriteQuads, RebuildingOnlyChangedSlotsEqualsRebuildingThemAll) {
+    std::mt19937 gen(20261222);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    auto g = std::make_unique<GameState>();
+    std::vector<Sprite> model(SPRITE_SLOTS);
+    const size_t slots = 200;  // a few 64-slot words, densely used
+    for (int step = 0; step < 20000; ++step) {
+        const auto i = size_t(pick(0, slots - 1)), j = size_t(pick(0, slots - 1));
+        switch (pick(0, 9)) {
+        case 0: g->Sprites[i].Kind = model[i].Kind = int16_t(pick(-1, 4)); break;
+        case 1: g->Sprites[i].X = model[i].X = int16_t(pick(-700, 700)); break;
+        case 2: g->Sprites[i].W = model[i].W = int16_t(pick(-70, 70)); break;
+        case 3: {
+            const CornerColor c{int16_t(pick(0, 255)), int16_t(pick(0, 255)), int16_t(pick(0, 255))};
+            g->Sprites[i].Colors[j % 4] = model[i].Colors[j % 4] = c;
+            break;
+        }
+        case 4: g->Sprites[i] = std::as_const(g->Sprites)[j], model[i] = model[j]; break;
+        case 5: g->Sprites[i] = Sprite{}, model[i] = Sprite{}; break;
+        case 6: {
+            const size_t lo = std::min(i, j), hi = std::max(i, j);
+            for (Sprite& s : g->Sprites.Slots(lo, hi)) s.Y = int16_t(s.Y + 1);
+            for (size_t k = lo; k <= hi; ++k) model[k].Y = int16_t(model[k].Y + 1);
+            break;
+        }
+        case 7: g->Sprites[i].Verts[j % 4].X = model[i].Verts[j % 4].X = float(step); break;
+        case 8:
+            if (pick(0, 20) == 0) g = std::make_unique<GameState>(*g);
+            break;
+        default:
+            UpdateSprites(*g);
+            FullRebuild(model);
+            for (size_t k = 0; k < slots; ++k) ExpectSameSprite(std::as_const(g->Sprites)[k], model[k], k);
+            if (HasFailure()) FAIL() << "after step " << step;
+        }
+    }
 }
 
 class DrawSpriteQuadsTest : public ::testing::Test {

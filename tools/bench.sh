@@ -92,8 +92,13 @@ start_game() {
   kiv_pid=$!
   t_setup=$("$bin/kiv_xwait" Enumeration 20) || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
   sleep 0.3
-  local setup
-  setup=$(xdotool search --onlyvisible --name '^Enumeration$' | head -n1)
+  local setup=""
+  for _ in $(seq 100); do
+    setup=$(xdotool search --onlyvisible --name '^Enumeration$' 2>/dev/null | head -n1) || true
+    [[ -n "$setup" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$setup" ]] || { echo "the setup window is not visible" >&2; cat "$work/stderr" >&2; exit 1; }
   "$bin/kiv_xwait" "Frames Per Second" 20 >"$work/frame-seen" &
   local waiter=$!
   t_ok=$(now)
@@ -107,6 +112,9 @@ end_game() {
   kill "$kiv_pid" 2>/dev/null || true
   wait "$kiv_pid" 2>/dev/null || true
   kiv_pid=""
+  # The server can still count the Return sent to the last run as held, and SDL reports keys
+  # held when a window gains focus: the next run's setup window would start the game at once.
+  xdotool keyup Return
   # The server drops a dead client's windows a moment later (hidden ones too): the next run
   # must not find them.
   for _ in $(seq 100); do

@@ -7,7 +7,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libimgui-dev libstb-dev libinih-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick openbox desktop-file-utils
+  # rsvg-convert: ImageMagick renders the SVG icon through it when its own SVG coder is not installed
+  xvfb xdotool x11-utils imagemagick librsvg2-bin openbox desktop-file-utils
   jq bc
 )
 if [[ "${1:-}" == "--play" ]]; then

@@ -76,7 +76,7 @@ echo "score changed $(elapsed_ms "$t0") ms after the launch"
 screenshot game-after-hit "$game" >/dev/null
 
 # Escape ends the game and the program.
-xdotool key --window "$game" Escape
+press_escape "$game"
 t0=$(now_ms)
 expect_exit 5 0
 took=$(elapsed_ms "$t0")

@@ -43,7 +43,7 @@ screenshot fullscreen-frame "$game" >/dev/null
 # In full screen the caption stays empty (no frame counter there).
 [[ "$(xdotool getwindowname "$game")" == "" ]] || fail "the full-screen caption is '$(xdotool getwindowname "$game")'"
 
-xdotool key --window "$game" Escape
+press_escape "$game"
 expect_exit 5 0
 expect_settings 1 0 0 0 0
 pass "saved tick skips the confirmation; full screen ${SCREEN_W}x${SCREEN_H}, no caption, no frame; Escape ends it"

@@ -51,6 +51,6 @@ xdotool key --window "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Ok did not start a windowed game"
 expect_settings 0 0 0 0 1
 grep -q 'banana\|99999' "$SETTINGS" && fail "garbage survived the save: $(cat -v "$SETTINGS")"
-xdotool key --window "$game" Escape
+press_escape "$game"
 expect_exit 5 0
 pass "garbage settings read as the defaults; Ok saved 0 0 0 0 1"

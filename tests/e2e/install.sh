@@ -49,6 +49,6 @@ setup=$(find_window "Enumeration") || fail "the setup window did not open again"
 sleep 0.3
 xdotool key --window "$setup" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "the installed game did not start"
-xdotool key --window "$game" Escape
+press_escape "$game"
 expect_exit 5 0
 pass "installed under lib/kiv with a launcher, a valid desktop entry and an icon; setup opens and closes; a game runs"

@@ -183,6 +183,10 @@ choose_windowed() {
   click_in "$1" 60 323
 }
 
+# press_escape WINDOW: Escape to the game. The game may close its window on the press, before
+# xdotool sends the release, and xdotool then reports an error: the program's end is what counts.
+press_escape() { xdotool key --window "$1" Escape 2>/dev/null || true; }
+
 # screenshot NAME [WINDOW]: keeps a picture of WINDOW (default the whole screen) as an artefact.
 screenshot() {
   import -window "${2:-root}" "$ARTIFACTS/$CASE-$1.png" 2>/dev/null || fail "screenshot $1 failed"

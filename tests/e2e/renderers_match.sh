@@ -28,8 +28,7 @@ frame_on() {
   # A few more frames with everything in place, then the picture both runs compare.
   sleep 0.3
   grab "$game" "$2" || fail "no picture of the game on renderer $1"
-  # The game may close its window on the key's press, before xdotool sends the release.
-  xdotool key --window "$game" Escape 2>/dev/null || true
+  press_escape "$game"
   expect_exit 10 0
   # The server may still count the keys sent to this run as held, and SDL reports held keys to
   # the next run's window when it gains focus.

@@ -7,6 +7,14 @@
 
 start_x 800x600 --wm
 
+# paddle_under_pointer WINDOW FILE: a picture of the game in FILE shows the paddle at x 300.
+paddle_under_pointer() {
+  grab "$1" "$2" || return 1
+  local span
+  span=$(paddle_span "$2" $((SCREEN_H - 32)) $((SCREEN_H - 24)))
+  [[ -n "$span" && "${span%% *}" -ge 296 && "${span%% *}" -le 304 ]]
+}
+
 # frame_on RENDERER FILE: starts a game on renderer 0 (hardware) or 1 (reference), puts the
 # paddle under the pointer and keeps a picture of the game window in FILE.
 frame_on() {
@@ -18,12 +26,6 @@ frame_on() {
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a game on renderer $1"
   xdotool mousemove --window "$game" 300 300
-  paddle_under_pointer() {
-    grab "$game" "$2" || return 1
-    local span
-    span=$(paddle_span "$2" $((SCREEN_H - 32)) $((SCREEN_H - 24)))
-    [[ -n "$span" && "${span%% *}" -ge 296 && "${span%% *}" -le 304 ]]
-  }
   wait_until 5 paddle_under_pointer "$game" "$2" || fail "the paddle did not come to the pointer on renderer $1"
   # A few more frames with everything in place, then the picture both runs compare.
   sleep 0.3

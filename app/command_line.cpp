@@ -13,9 +13,9 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: kiv [--help | --version]\n"
     "\n"
-    "Kiv Wallsmash, a paddle-and-ball game: steer the paddle with the mouse, launch the\n"
-    "ball with a click and knock out the wall of bricks. Started without arguments, it\n"
-    "opens its setup window; it takes no other arguments.\n"
+    "Kiv Wallsmash, a paddle-and-ball game: steer the paddle with the mouse, launch\n"
+    "the ball with a click and knock out the wall of bricks. Started without\n"
+    "arguments, it opens its setup window; it takes no other arguments.\n"
     "\n"
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"

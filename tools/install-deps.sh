@@ -12,6 +12,8 @@ packages=(
   jq bc
   # the Debian package and its checks: dpkg-shlibdeps (dpkg-dev, file), lintian, appstreamcli, man
   dpkg-dev file lintian appstream man-db
+  # strace: the command-line case checks that nothing is forked before an option is answered
+  strace
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core

@@ -12,7 +12,7 @@ tools/install-deps.sh --package
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=OFF -DKIV_BENCH=OFF -DKIV_SANITIZE=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr -DKIV_LAUNCHER_DIR=games -DKIV_PROGRAM_DIR=lib/games/kiv >/dev/null
+  -DCMAKE_INSTALL_PREFIX=/usr -DKIV_LAUNCHER_DIR=games -DKIV_PROGRAM_DIR=lib/games/kiv -DKIV_DATA_DIR=share/games/kiv >/dev/null
 cmake --build "$dir" -j"${KIV_JOBS:-$(nproc)}"
 rm -f "$dir"/kiv_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)

@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-package}
 tools/install-deps.sh --package
+# Two packagings of one folder at once (a test and a person, say) would spoil each other's files.
+mkdir -p "$dir"
+exec 8>"$dir/.package.lock"
+flock 8
 
 # The flags Debian builds its packages with; CMake reads CFLAGS, CXXFLAGS and LDFLAGS, not
 # CPPFLAGS, so the preprocessor's (fortify) go along with the compilers'.

@@ -1,4 +1,14 @@
 // Kiv Wallsmash: a paddle-and-ball game.
+#include <cstddef>
+#include <iostream>
+#include <span>
+
+#include "app/command_line.h"
 #include "app/program.h"
 
-int main() { return kiv::RunProgram({}, [] { return kiv::gfx::CreateSdlGraphics(); }); }
+int main(int argc, char** argv) {
+    // The command line is answered before anything starts: no window, no probe child.
+    const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0), argc > 1 ? std::size_t(argc - 1) : 0);
+    if (const auto status = kiv::HandleCommandLine(args, std::cout, std::cerr)) return *status;
+    return kiv::RunProgram({}, [] { return kiv::gfx::CreateSdlGraphics(); });
+}

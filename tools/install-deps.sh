@@ -10,10 +10,21 @@ packages=(
   # rsvg-convert: ImageMagick renders the SVG icon through it when its own SVG coder is not installed
   xvfb xdotool x11-utils imagemagick librsvg2-bin openbox desktop-file-utils
   jq bc
+  # the Debian package and its checks: dpkg-shlibdeps (dpkg-dev, file), lintian, appstreamcli, man
+  dpkg-dev file lintian appstream man-db
+  # strace: the command-line case checks that nothing is forked before an option is answered
+  strace
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
             libimgui-dev libstb-dev libinih-dev libgtest-dev libgmock-dev)
+  # the build renders the icons from the SVG
+  packages+=(librsvg2-bin)
+fi
+if [[ "${1:-}" == "--package" ]]; then
+  # what tools/package.sh needs: the program's build, the icons, dpkg-shlibdeps
+  packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
+            libimgui-dev libstb-dev libinih-dev librsvg2-bin dpkg-dev file)
 fi
 
 missing=()

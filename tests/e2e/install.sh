@@ -14,9 +14,9 @@ done
 for b in Background Ball Brick Paddle; do
   [[ -s "$prefix/lib/kiv/Bitmaps/$b.bmp" ]] || fail "lib/kiv/Bitmaps/$b.bmp is not installed"
 done
-desktop="$prefix/share/applications/kiv.desktop"
+desktop="$prefix/share/applications/$KIV_APP_ID.desktop"
 icon="$prefix/share/icons/hicolor/scalable/apps/kiv.svg"
-[[ -f "$desktop" ]] || fail "no desktop entry at share/applications/kiv.desktop"
+[[ -f "$desktop" ]] || fail "no desktop entry at share/applications/$KIV_APP_ID.desktop"
 [[ -f "$icon" ]] || fail "no icon at share/icons/hicolor/scalable/apps/kiv.svg"
 desktop-file-validate "$desktop" >"$WORK/validate.log" 2>&1 || fail "desktop-file-validate: $(cat "$WORK/validate.log")"
 # The entry starts the launcher on the path and names the installed icon.
@@ -25,6 +25,19 @@ grep -qx 'Icon=kiv' "$desktop" || fail "the desktop entry does not name the icon
 head -c 200 "$icon" | grep '<svg' >/dev/null || fail "the icon is not an SVG file"
 convert "$icon" "$WORK/icon.png" 2>"$WORK/icon.log" || fail "the icon does not render: $(cat "$WORK/icon.log")"
 [[ "$(identify -format '%wx%h' "$WORK/icon.png")" == 64x64 ]] || fail "the icon does not render at its 64x64 size"
+for size in 48 64 128 256; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/kiv.png"
+  [[ "$(identify -format '%m %wx%h' "$png" 2>/dev/null)" == "PNG ${size}x${size}" ]] ||
+    fail "no ${size}x${size} PNG icon at share/icons/hicolor/${size}x${size}/apps/kiv.png"
+done
+# The AppStream metadata names the installed desktop entry and passes the validator, offline.
+[[ -f "$prefix/share/metainfo/$KIV_APP_ID.metainfo.xml" ]] || fail "no metainfo at share/metainfo/$KIV_APP_ID.metainfo.xml"
+appstreamcli validate-tree --no-net "$prefix" >"$WORK/appstream.log" 2>&1 ||
+  fail "appstreamcli validate-tree: $(cat "$WORK/appstream.log")"
+# man finds the page in the installed tree.
+[[ "$(MANPATH="$prefix/share/man" man -w 6 kiv 2>/dev/null)" == "$prefix/share/man/man6/kiv.6.gz" ]] ||
+  fail "man does not find kiv(6) under share/man"
+[[ "$("$prefix/bin/kiv" --version)" == "Kiv Wallsmash $KIV_VERSION" ]] || fail "the installed launcher does not answer --version"
 
 # A staged install (DESTDIR) writes a launcher for the final place, not the staging folder.
 DESTDIR="$WORK/stage" cmake --install "$KIV_BUILD_DIR" --prefix /opt/kiv-e2e >/dev/null 2>&1 ||
@@ -51,4 +64,4 @@ xdotool key --window "$setup" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "the installed game did not start"
 press_escape "$game"
 expect_exit 5 0
-pass "installed under lib/kiv with a launcher, a valid desktop entry and an icon; setup opens and closes; a game runs"
+pass "installed under lib/kiv with a launcher, a valid desktop entry, icons, metadata and a manual page; setup opens and closes; a game runs"

@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # rsvg-convert: ImageMagick renders the SVG icon through it when its own SVG coder is not installed
   xvfb xdotool x11-utils imagemagick librsvg2-bin openbox desktop-file-utils
+  # a real X server with RandR for the end-to-end tests of display modes, and xrandr to read them
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   jq bc
 )
 if [[ "${1:-}" == "--play" ]]; then

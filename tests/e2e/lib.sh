@@ -238,3 +238,51 @@ write_settings() {
 message_box() {
   xwininfo -root -tree | awk '/"kiv": \(/ && !found { print $1; found = 1 }'
 }
+
+# ---- Xorg with the dummy video driver: a real X server with RandR and many display modes ----
+# XVFB_PID holds this server's process too, so the EXIT trap and fail treat it like Xvfb.
+XORG_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg/dummy.conf"
+
+# start_openbox: openbox on $DISPLAY, waited for until it manages the screen.
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
+    fail "openbox did not start"
+}
+
+# desktop_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it.
+desktop_mode() {
+  xrandr --current 2>/dev/null | awk '/^[^ ]/ { on = / connected/ } on && /^   / {
+      for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); print $1, r; exit } }'
+}
+
+# start_xorg [MODE]: Xorg with the dummy driver on a free display, openbox on it; the desktop
+# starts in MODE (a mode name of the config, e.g. 1400x1050) or in the config's own first mode.
+# Needs root. It takes no virtual terminal (-seat seat1 with no devices), so several run at once.
+start_xorg() {
+  local mode=${1:-} conf="$WORK/xorg.conf"
+  [[ $(id -u) -eq 0 ]] || fail "Xorg with the dummy driver must be started as root"
+  command -v Xorg >/dev/null || fail "Xorg is missing: run tools/install-deps.sh"
+  if [[ -n "$mode" ]]; then
+    sed "s/^\( *Modes \).*/\1\"$mode\"/" "$XORG_CONFIG" >"$conf"
+  else
+    cp "$XORG_CONFIG" "$conf"
+  fi
+  : >"$WORK/display"
+  Xorg -displayfd 3 -noreset -nolisten tcp -novtswitch -seat seat1 -config "$conf" \
+    -logfile "$WORK/xorg.log" 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  wait_until 30 test -s "$WORK/display" || { tail -n 20 "$WORK/xorg.log" >&2 || true; fail "Xorg did not start"; }
+  DISPLAY=":$(head -n1 "$WORK/display")"
+  export DISPLAY
+  wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xorg on $DISPLAY does not answer"
+  local current
+  current=$(desktop_mode)
+  [[ -n "$current" ]] || fail "xrandr shows no current mode on $DISPLAY"
+  DESKTOP_MODE=$current
+  SCREEN_W=${current%%x*}
+  current=${current#*x}
+  SCREEN_H=${current%% *}
+  start_openbox
+}

@@ -95,6 +95,8 @@ sanitizer_preload() {
 }
 
 # start_kiv [PROGRAM]: the program in the background, its standard error kept in $WORK/stderr.
+# KIV_LAUNCH: words put before the program (an exec-ing wrapper such as env), none by default.
+KIV_LAUNCH=()
 start_kiv() {
   local bin=${1:-$KIV_BIN} real
   real=$(command -v "$bin")
@@ -104,9 +106,9 @@ start_kiv() {
   sanitizer_preload "$real"
   : >"$WORK/stderr"
   if [[ -n "$KIV_PRELOAD" ]]; then
-    LD_PRELOAD="$KIV_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "$bin" 2>"$WORK/stderr" &
+    LD_PRELOAD="$KIV_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "${KIV_LAUNCH[@]}" "$bin" 2>"$WORK/stderr" &
   else
-    "$bin" 2>"$WORK/stderr" &
+    "${KIV_LAUNCH[@]}" "$bin" 2>"$WORK/stderr" &
   fi
   KIV_PID=$!
 }
@@ -251,10 +253,11 @@ start_openbox() {
     fail "openbox did not start"
 }
 
-# desktop_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it.
+# desktop_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it (a
+# generated mode's name without its "_60.00").
 desktop_mode() {
   xrandr --current 2>/dev/null | awk '/^[^ ]/ { on = / connected/ } on && /^   / {
-      for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); print $1, r; exit } }'
+      for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); sub(/_.*/, "", $1); print $1, r; exit } }'
 }
 
 # start_xorg [MODE]: Xorg with the dummy driver on a free display, openbox on it; the desktop
@@ -285,4 +288,37 @@ start_xorg() {
   current=${current#*x}
   SCREEN_H=${current%% *}
   start_openbox
+}
+
+# server_modes: the display modes of the connected output as the program lists them: one line
+# "WIDTH HEIGHT RATE" each, the rate rounded to whole hertz, duplicates dropped, ascending.
+server_modes() {
+  xrandr --current | awk '/^[^ ]/ { on = / connected/ } on && /^   / {
+      split($1, s, "x"); sub(/_.*/, "", s[2])
+      for (i = 2; i <= NF; ++i) { r = $i; gsub(/[*+]/, "", r); if (r != "") printf "%d %d %d\n", s[1], s[2], int(r + 0.5) } }' |
+    sort -n -k1,1 -k2,2 -k3,3 -u
+}
+
+# screen_is WIDTHxHEIGHT: true while the output shows a mode of that size.
+screen_is() { [[ "$(desktop_mode)" == "$1 "* ]]; }
+
+# start_fullscreen RES: the program, with a saved full-screen game at resolution item RES and the
+# confirmation skipped, started and its game begun (Enter on the setup window).
+start_fullscreen() {
+  write_settings 1 0 0 "$1" 0
+  start_kiv
+  local setup
+  setup=$(find_window "Enumeration") || fail "the setup window did not open"
+  sleep 0.3 # its first frames
+  xdotool key --window "$setup" Return
+}
+
+# fullscreen_window: the id of the full-screen game window (the program's visible window with
+# an empty caption), or 1 when there is none.
+fullscreen_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^kiv$' 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "" ]] && { echo "$id"; return 0; }
+  done
+  return 1
 }

@@ -58,8 +58,13 @@ for c in "${cases[@]}"; do
   children=$(pgrep -P "$KIV_PID" | tr '\n' ' ' || true)
   kill -s "$sig" "$KIV_PID"
   sent=$(now_ms)
+  if [[ -n "$KIV_PRELOAD" && $sig == SEGV ]]; then
+    # AddressSanitizer writes its report before the process dies: count from the death.
+    wait_exit 10
+    sent=$(now_ms)
+  fi
   back=$(mode_back_ms "$sent" 1000) || fail "$sig: the screen still shows $(desktop_mode) 1 s after the signal"
-  wait_exit 5
+  if [[ -n "$KIV_PID" ]]; then wait_exit 5; fi
   if [[ -n "$KIV_PRELOAD" && $sig == SEGV ]]; then
     # AddressSanitizer takes SIGSEGV itself: it reports and exits with status 1.
     (( KIV_RC != 0 )) || fail "$sig: the program ended with status 0"

@@ -3,7 +3,7 @@
 # SIGTERM, SIGINT and SIGHUP end it the way closing its window does (status 128 + the signal,
 # the mode back, settings untouched), in a full-screen game and in the setup window; a SIGHUP
 # ignored at start stays ignored (nohup). After SIGKILL, SIGSEGV and SIGABRT the guardian puts
-# the mode back within a second and ends with the game.
+# the mode back within a second and ends with the game; it leaves alone a mode the game did not set.
 . "$(dirname "$0")/lib.sh"
 
 start_xorg
@@ -93,4 +93,16 @@ expect_exit 10 0
 wait_until 1 screen_is "$desktop" || fail "nohup: Escape left the screen in $(desktop_mode)"
 KIV_LAUNCH=()
 
-pass "desktop mode $desktop back after: ${report[*]}; an ignored SIGHUP stays ignored"
+# The guardian never changes a mode the game did not change: a mode set by hand while only the
+# setup window is up stays after the program is killed.
+write_settings 0 0 0 "$item" 0
+start_kiv
+find_window "Enumeration" >/dev/null || fail "by hand: the setup window did not open"
+xrandr --output "$(xrandr --current | awk '/ connected/ { print $1; exit }')" --mode "$game_mode"
+wait_until 5 screen_is "$game_mode" || fail "xrandr did not switch to $game_mode"
+kill -s KILL "$KIV_PID"
+wait_exit 5
+sleep 1
+screen_is "$game_mode" || fail "after the program was killed the screen shows $(desktop_mode), not the $game_mode set by hand"
+
+pass "desktop mode $desktop back after: ${report[*]}; an ignored SIGHUP stays ignored; a mode set by hand is left alone"

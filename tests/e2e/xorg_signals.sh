@@ -46,7 +46,7 @@ for c in "${cases[@]}"; do
   KIV_LAUNCH=($launcher)
   if [[ $where == game ]]; then
     start_fullscreen "$item"
-    wait_until 15 screen_is "$game_mode" || fail "$sig: the game did not switch to $game_mode (screen: $(desktop_mode))"
+    wait_until 15 screen_is "$game_mode" || fail "$sig: the game did not switch to $game_mode (screen: $(current_mode))"
     wait_until 10 fullscreen_window >/dev/null || fail "$sig: no full-screen game window"
   else
     write_settings 0 0 0 "$item" 0
@@ -63,7 +63,7 @@ for c in "${cases[@]}"; do
     wait_exit 10
     sent=$(now_ms)
   fi
-  back=$(mode_back_ms "$sent" 1000) || fail "$sig: the screen still shows $(desktop_mode) 1 s after the signal"
+  back=$(mode_back_ms "$sent" 1000) || fail "$sig: the screen still shows $(current_mode) 1 s after the signal"
   if [[ -n "$KIV_PID" ]]; then wait_exit 5; fi
   if [[ -n "$KIV_PRELOAD" && $sig == SEGV ]]; then
     # AddressSanitizer takes SIGSEGV itself: it reports and exits with status 1.
@@ -90,7 +90,7 @@ kiv_ended && fail "nohup: an ignored SIGHUP ended the program"
 screen_is "$game_mode" || fail "nohup: the screen left the game's mode on an ignored SIGHUP"
 press_escape "$game"
 expect_exit 10 0
-wait_until 1 screen_is "$desktop" || fail "nohup: Escape left the screen in $(desktop_mode)"
+wait_until 1 screen_is "$desktop" || fail "nohup: Escape left the screen in $(current_mode)"
 KIV_LAUNCH=()
 
 # The guardian never changes a mode the game did not change: a mode set by hand while only the
@@ -103,6 +103,6 @@ wait_until 5 screen_is "$game_mode" || fail "xrandr did not switch to $game_mode
 kill -s KILL "$KIV_PID"
 wait_exit 5
 sleep 1
-screen_is "$game_mode" || fail "after the program was killed the screen shows $(desktop_mode), not the $game_mode set by hand"
+screen_is "$game_mode" || fail "after the program was killed the screen shows $(current_mode), not the $game_mode set by hand"
 
 pass "desktop mode $desktop back after: ${report[*]}; an ignored SIGHUP stays ignored; a mode set by hand is left alone"

@@ -18,6 +18,7 @@
 #include "platform/sdl_graphics_modes.h"
 #include "platform/sdl_graphics_probe.h"
 #include "platform/sdl_graphics_quads.h"
+#include "platform/x11/mode_guardian.h"
 
 namespace kiv::gfx {
 namespace {
@@ -61,6 +62,14 @@ bool HardwareAvailable(int display) {
     }
     known[key] = available;
     return available;
+}
+
+// Tells the mode guardian the desktop's mode of the display about to be switched, so that it
+// can give it back should the game die in full screen (X11 only).
+void GuardDesktopMode(int display) {
+    SDL_Rect area{};
+    if (VideoDriver() == "x11" && SDL_GetDisplayBounds(display, &area) == 0)
+        x11::GuardDesktopMode(area.x, area.y, area.w, area.h);
 }
 
 SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
@@ -157,9 +166,11 @@ public:
             // while the player is elsewhere, and the device reports itself lost.
             SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
             SDL_DisplayMode wanted = mode->sdl;
+            GuardDesktopMode(display);
             if (SDL_SetWindowDisplayMode(window, &wanted) != 0 ||
                 SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
                 SDL_SetWindowFullscreen(window, 0);
+                x11::DesktopModeGivenBack();
                 return D3DERR_NOTAVAILABLE;
             }
             refresh = mode->mode.RefreshRate;
@@ -189,7 +200,10 @@ public:
             renderer = CreateSoftwareRenderer(window);
         }
         if (!renderer) {
-            if (setup.fullscreen) SDL_SetWindowFullscreen(window, 0);
+            if (setup.fullscreen) {
+                SDL_SetWindowFullscreen(window, 0);
+                x11::DesktopModeGivenBack();
+            }
             return D3DERR_NOTAVAILABLE;
         }
         setup.renderer = renderer;

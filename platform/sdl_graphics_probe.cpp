@@ -17,10 +17,7 @@ struct Probe {
     pid_t child = -1;
     int fd = -1;
     bool answered = false;
-    bool gotDriver = false;  // the child's first line arrived
-    bool complete = false;   // and its last: it answered for every display it saw
-    std::string driver;
-    std::vector<bool> hardware;
+    ProbeAnswer answer;
 } probe;
 
 bool SingleThreaded() {
@@ -80,20 +77,36 @@ void Collect(int timeoutMs) {
     probe.fd = -1;
     kill(probe.child, SIGKILL);  // harmless once it has gone; ends a child that hangs
     waitpid(probe.child, nullptr, 0);
-    const size_t first = text.find('\n');
-    if (first == std::string::npos) return;
-    probe.gotDriver = true;
-    probe.driver = text.substr(0, first);
-    for (size_t i = first + 1; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            probe.complete = true;
-            break;
-        }
-        probe.hardware.push_back(text[i] == '1');
-    }
+    probe.answer = ParseProbeAnswer(text);
 }
 
 }  // namespace
+
+ProbeAnswer ParseProbeAnswer(const std::string& text) {
+    ProbeAnswer a;
+    const size_t first = text.find('\n');
+    if (first == std::string::npos) return a;
+    a.gotDriver = true;
+    a.driver = text.substr(0, first);
+    for (size_t i = first + 1; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            a.complete = true;
+            break;
+        }
+        a.hardware.push_back(text[i] == '1');
+    }
+    return a;
+}
+
+std::optional<bool> ProbeAnswer::For(const std::string& videoDriver, int display) const {
+    if (display < 0) return std::nullopt;
+    // Silent, or cut off before this display: the driver ended the child (or it hung); it must
+    // not get the chance to end the program too.
+    if (!gotDriver) return false;
+    if (driver != videoDriver) return std::nullopt;
+    if (static_cast<size_t>(display) < hardware.size()) return hardware[static_cast<size_t>(display)];
+    return complete ? std::nullopt : std::optional<bool>(false);
+}
 
 bool IsAccelerated(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -133,14 +146,9 @@ void StartHardwareProbe() {
 }
 
 std::optional<bool> ProbedHardware(const std::string& videoDriver, int display) {
-    if (probe.child < 0 || display < 0) return std::nullopt;
+    if (probe.child < 0) return std::nullopt;
     Collect(10'000);
-    // Silent, or cut off before this display: the driver ended the child (or hung); it must not
-    // get the chance to end the program too.
-    if (!probe.gotDriver) return false;
-    if (probe.driver != videoDriver) return std::nullopt;
-    if (static_cast<size_t>(display) < probe.hardware.size()) return probe.hardware[static_cast<size_t>(display)];
-    return probe.complete ? std::nullopt : std::optional<bool>(false);
+    return probe.answer.For(videoDriver, display);
 }
 
 void EndHardwareProbe() {

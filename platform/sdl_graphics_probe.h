@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 
@@ -21,6 +22,18 @@ void StartHardwareProbe();
 // (it crashed or its driver ended it) answers false. nullopt: no child, or one that probed with
 // another driver or saw fewer displays; probe in-process.
 std::optional<bool> ProbedHardware(const std::string& videoDriver, int display);
+
+// What the child said: its video driver's name on the first line, then a 0 or 1 per display as
+// each is probed, then a line end once every display is done.
+struct ProbeAnswer {
+    bool gotDriver = false;  // the first line arrived
+    bool complete = false;   // and the last
+    std::string driver;
+    std::vector<bool> hardware;
+    // The answer ProbedHardware gives for that driver and display.
+    std::optional<bool> For(const std::string& videoDriver, int display) const;
+};
+ProbeAnswer ParseProbeAnswer(const std::string& text);
 
 // Collects the child if nobody asked (the program ends before any enumeration).
 void EndHardwareProbe();

@@ -500,8 +500,10 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool askedForDriver = requested && requested[0] != '\0';
     const std::string noDisplay = "No display found: set DISPLAY or run inside a desktop session";
-    // On a real display, find out about the hardware device type in a child process meanwhile.
-    if (!askedForDriver) gfx::detail::StartHardwareProbe();
+    // On a real display (a driver named in SDL_VIDEODRIVER too), find out about the hardware
+    // device type in a child process meanwhile: a broken GL driver then ends only the child.
+    const bool headless = askedForDriver && (std::strcmp(requested, "dummy") == 0 || std::strcmp(requested, "offscreen") == 0);
+    if (!headless) gfx::detail::StartHardwareProbe();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         Raise(err::NoDisplay, noDisplay + " (" + SDL_GetError() + ")");
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test

@@ -129,9 +129,9 @@ public:
         detail::DeviceSetup setup;
         setup.window = window;
         setup.fullscreen = params.Windowed == 0;
-        uint32_t refresh = 0;
+        AdapterMode mode{};
         if (setup.fullscreen) {
-            const AdapterMode* mode = nullptr;
+            const AdapterMode* best = nullptr;
             const std::vector<AdapterMode> modes = detail::ListModes(display);
             for (const AdapterMode& m : modes) {
                 if (m.mode.Width != params.BackBufferWidth || m.mode.Height != params.BackBufferHeight) continue;
@@ -141,34 +141,10 @@ public:
                                                c.mode.RefreshRate == params.FullScreen_RefreshRateInHz,
                                            c.mode.Format == params.BackBufferFormat, c.mode.RefreshRate);
                 };
-                if (!mode || score(m) > score(*mode)) mode = &m;
+                if (!best || score(m) > score(*best)) best = &m;
             }
-            if (!mode) return D3DERR_NOTAVAILABLE;
-            // SDL switches the mode of the display the window is on: it must be the chosen one
-            // before anything is switched.
-            if (!detail::PlaceOnDisplay(window, display)) return D3DERR_NOTAVAILABLE;
-            // Minimise when the focus goes: an exclusive mode gives the display back to the desktop
-            // while the player is elsewhere, and the device reports itself lost.
-            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-            SDL_DisplayMode wanted = mode->sdl;
-            if (SDL_SetWindowDisplayMode(window, &wanted) != 0 ||
-                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-                SDL_SetWindowFullscreen(window, 0);
-                return D3DERR_NOTAVAILABLE;
-            }
-            // SDL switches a hidden window only when it is shown: show it now, so that the mode is
-            // set, and checked, while the device is made.
-            SDL_ShowWindow(window);
-            if (!detail::CoversDisplay(window, display, mode->mode.Width, mode->mode.Height)) {
-                SDL_SetWindowFullscreen(window, 0);
-                SDL_HideWindow(window);
-                return D3DERR_NOTAVAILABLE;
-            }
-            // Paced to the mode it switched to, as the display reports it now.
-            SDL_DisplayMode current{};
-            refresh = SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0
-                          ? static_cast<uint32_t>(current.refresh_rate)
-                          : mode->mode.RefreshRate;
+            if (!best) return D3DERR_NOTAVAILABLE;
+            mode = *best;
         } else {
             if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) {
                 int w = 0, h = 0;
@@ -179,17 +155,15 @@ public:
             if (params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
             SDL_SetWindowSize(window, static_cast<int>(params.BackBufferWidth),
                               static_cast<int>(params.BackBufferHeight));
-            // Centred on the chosen display, or no game at all.
-            if (!detail::PlaceOnDisplay(window, display)) return D3DERR_NOTAVAILABLE;
-            // A window is paced to the mode its display is in (SDL_GetWindowDisplayMode would give
-            // the listed mode closest to the window's size, with that mode's rate).
-            SDL_DisplayMode current{};
-            if (SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0)
-                refresh = static_cast<uint32_t>(current.refresh_rate);
         }
         setup.backBufferWidth = static_cast<int>(params.BackBufferWidth);
         setup.backBufferHeight = static_cast<int>(params.BackBufferHeight);
+        // SDL switches the mode of, and opens a window on, the display it counts the window on:
+        // that must be the chosen one before anything is made, switched or shown.
+        if (!detail::PlaceOnDisplay(window, display)) return D3DERR_NOTAVAILABLE;
 
+        // A GL renderer makes SDL create the native window anew: only after this are its
+        // display and its full-screen state its last.
         SDL_Renderer* renderer = nullptr;
         if (devType == D3DDEVTYPE_HAL) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -203,9 +177,42 @@ public:
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = CreateSoftwareRenderer(window);
         }
-        if (!renderer) {
-            if (setup.fullscreen) SDL_SetWindowFullscreen(window, 0);
+        if (!renderer) return D3DERR_NOTAVAILABLE;
+        const auto giveUp = [&] {
+            SDL_DestroyRenderer(renderer);
+            if (setup.fullscreen) {
+                SDL_SetWindowFullscreen(window, 0);
+                SDL_HideWindow(window);
+            }
             return D3DERR_NOTAVAILABLE;
+        };
+
+        // The new native window may have forgotten where it was put.
+        if (!detail::PlaceOnDisplay(window, display)) return giveUp();
+
+        uint32_t refresh = 0;
+        SDL_DisplayMode current{};
+        if (setup.fullscreen) {
+            // Minimise when the focus goes: an exclusive mode gives the display back to the desktop
+            // while the player is elsewhere, and the device reports itself lost.
+            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+            SDL_DisplayMode wanted = mode.sdl;
+            if (SDL_SetWindowDisplayMode(window, &wanted) != 0 ||
+                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+                return giveUp();
+            // SDL switches a hidden window only when it is shown: show it now, so that the mode is
+            // set, and checked, while the device is made.
+            SDL_ShowWindow(window);
+            if (!detail::CoversDisplay(window, display, mode.mode.Width, mode.mode.Height)) return giveUp();
+            // Paced to the mode it switched to, as the display reports it now.
+            refresh = SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0
+                          ? static_cast<uint32_t>(current.refresh_rate)
+                          : mode.mode.RefreshRate;
+        } else {
+            // A window is paced to the mode its display is in (SDL_GetWindowDisplayMode would give
+            // the listed mode closest to the window's size, with that mode's rate).
+            if (SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0)
+                refresh = static_cast<uint32_t>(current.refresh_rate);
         }
         setup.renderer = renderer;
 

@@ -107,6 +107,8 @@ int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
     };
     try {
         tk = std::make_unique<Toolkit>(std::move(options));
+        // Inside the try: unwinding destroys the program, which releases the device and so gives
+        // the display its desktop mode back, before a handler below shows the error's message.
         Program p(*tk, std::move(createRoot));
         Main(p);
         tk->Run();

@@ -19,6 +19,7 @@
 #include "platform/sdl_graphics_placement.h"
 #include "platform/sdl_graphics_probe.h"
 #include "platform/sdl_graphics_quads.h"
+#include "platform/x11/mode_guardian.h"
 
 namespace kiv::gfx {
 namespace {
@@ -49,6 +50,14 @@ bool HardwareAvailable(int display) {
     const bool available = detail::AcceleratedRendererOn(display);
     known[key] = available;
     return available;
+}
+
+// Tells the mode guardian the desktop's mode of the display about to be switched, so that it
+// can give it back should the game die in full screen (X11 only).
+void GuardDesktopMode(int display) {
+    SDL_Rect area{};
+    if (VideoDriver() == "x11" && SDL_GetDisplayBounds(display, &area) == 0)
+        x11::GuardDesktopMode(area.x, area.y, area.w, area.h);
 }
 
 SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
@@ -178,11 +187,13 @@ public:
             renderer = CreateSoftwareRenderer(window);
         }
         if (!renderer) return D3DERR_NOTAVAILABLE;
+        bool switching = false;  // the guardian was told of a switch
         const auto giveUp = [&] {
             SDL_DestroyRenderer(renderer);
-            if (setup.fullscreen) {
+            if (switching) {
                 SDL_SetWindowFullscreen(window, 0);
                 SDL_HideWindow(window);
+                x11::DesktopModeGivenBack();
             }
             return D3DERR_NOTAVAILABLE;
         };
@@ -197,6 +208,8 @@ public:
             // while the player is elsewhere, and the device reports itself lost.
             SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
             SDL_DisplayMode wanted = mode.sdl;
+            GuardDesktopMode(display);
+            switching = true;
             if (SDL_SetWindowDisplayMode(window, &wanted) != 0 ||
                 SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
                 return giveUp();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/x11/mode_guardian.h"
+
 namespace kiv::gfx::detail {
 namespace {
 
@@ -50,6 +52,8 @@ SdlDevice::~SdlDevice() {
         // Giving up the device gives the display back its desktop mode.
         if (setup_.fullscreen) SDL_SetWindowFullscreen(setup_.window, 0);
     }
+    // Given back here, or by SDL when the window went first.
+    if (setup_.fullscreen) x11::DesktopModeGivenBack();
 }
 
 SDL_Renderer* SdlDevice::Renderer() const {

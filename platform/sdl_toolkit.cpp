@@ -9,12 +9,14 @@
 
 #include "platform/clock.h"
 #include "platform/convert.h"
+#include "platform/end_signals.h"
 #include "platform/error.h"
 #include "platform/random.h"
 #include "platform/sdl_graphics_probe.h"
 #include "platform/sdl_toolkit_impl.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
+#include "platform/x11/mode_guardian.h"
 
 namespace kiv {
 namespace {
@@ -502,7 +504,9 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     const std::string noDisplay = "No display found: set DISPLAY or run inside a desktop session";
     // On a real display (a driver named in SDL_VIDEODRIVER too), find out about the hardware
     // device type in a child process meanwhile: a broken GL driver then ends only the child.
+    // Fork the guardian that gives the desktop its mode back should the game die in full screen.
     const bool headless = askedForDriver && (std::strcmp(requested, "dummy") == 0 || std::strcmp(requested, "offscreen") == 0);
+    if (!askedForDriver) x11::StartModeGuardian();
     if (!headless) gfx::detail::StartHardwareProbe();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         Raise(err::NoDisplay, noDisplay + " (" + SDL_GetError() + ")");
@@ -536,6 +540,9 @@ Toolkit::~Toolkit() {
 
 void Toolkit::DoEvents() {
     Impl& tk = *impl_;
+    // A caught SIGTERM, SIGINT or SIGHUP closes the program as the game window's close box does:
+    // unwinding releases the textures and the device (the display mode goes back), then the windows.
+    if (const int signal = CaughtEndSignal()) End(StatusOfSignal(signal));
     SDL_Event e;
     while (SDL_PollEvent(&e)) Dispatch(tk, e);
     PollTimers(tk);

@@ -6,14 +6,19 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libimgui-dev libstb-dev libinih-dev
+  # the mode guardian talks to the X server through XRandR
+  libx11-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # rsvg-convert: ImageMagick renders the SVG icon through it when its own SVG coder is not installed
   xvfb xdotool x11-utils imagemagick librsvg2-bin openbox desktop-file-utils
+  # a real X server with RandR for the end-to-end tests of display modes, and xrandr to read them
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   jq bc
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-            libimgui-dev libstb-dev libinih-dev libgtest-dev libgmock-dev)
+            libimgui-dev libstb-dev libinih-dev libgtest-dev libgmock-dev
+            libx11-dev libxrandr-dev)
 fi
 
 missing=()

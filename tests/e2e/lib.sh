@@ -95,6 +95,8 @@ sanitizer_preload() {
 }
 
 # start_kiv [PROGRAM]: the program in the background, its standard error kept in $WORK/stderr.
+# KIV_LAUNCH: words put before the program (an exec-ing wrapper such as env), none by default.
+KIV_LAUNCH=()
 start_kiv() {
   local bin=${1:-$KIV_BIN} real
   real=$(command -v "$bin")
@@ -104,9 +106,9 @@ start_kiv() {
   sanitizer_preload "$real"
   : >"$WORK/stderr"
   if [[ -n "$KIV_PRELOAD" ]]; then
-    LD_PRELOAD="$KIV_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "$bin" 2>"$WORK/stderr" &
+    LD_PRELOAD="$KIV_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "${KIV_LAUNCH[@]}" "$bin" 2>"$WORK/stderr" &
   else
-    "$bin" 2>"$WORK/stderr" &
+    "${KIV_LAUNCH[@]}" "$bin" 2>"$WORK/stderr" &
   fi
   KIV_PID=$!
 }
@@ -237,4 +239,86 @@ write_settings() {
 # message_box: the id of the program's message box (titled "kiv"); xdotool's search misses it.
 message_box() {
   xwininfo -root -tree | awk '/"kiv": \(/ && !found { print $1; found = 1 }'
+}
+
+# ---- Xorg with the dummy video driver: a real X server with RandR and many display modes ----
+# XVFB_PID holds this server's process too, so the EXIT trap and fail treat it like Xvfb.
+XORG_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg/dummy.conf"
+
+# start_openbox: openbox on $DISPLAY, waited for until it manages the screen.
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
+    fail "openbox did not start"
+}
+
+# desktop_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it (a
+# generated mode's name without its "_60.00").
+desktop_mode() {
+  xrandr --current 2>/dev/null | awk '/^[^ ]/ { on = / connected/ } on && /^   / {
+      for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); sub(/_.*/, "", $1); print $1, r; exit } }'
+}
+
+# start_xorg [MODE]: Xorg with the dummy driver on a free display, openbox on it; the desktop
+# starts in MODE (a mode name of the config, e.g. 1400x1050) or in the config's own first mode.
+# Needs root. It takes no virtual terminal (-seat seat1 with no devices), so several run at once.
+start_xorg() {
+  local mode=${1:-} conf="$WORK/xorg.conf"
+  [[ $(id -u) -eq 0 ]] || fail "Xorg with the dummy driver must be started as root"
+  command -v Xorg >/dev/null || fail "Xorg is missing: run tools/install-deps.sh"
+  if [[ -n "$mode" ]]; then
+    sed "s/^\( *Modes \).*/\1\"$mode\"/" "$XORG_CONFIG" >"$conf"
+  else
+    cp "$XORG_CONFIG" "$conf"
+  fi
+  : >"$WORK/display"
+  Xorg -displayfd 3 -noreset -nolisten tcp -novtswitch -seat seat1 -config "$conf" \
+    -logfile "$WORK/xorg.log" 3>"$WORK/display" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  wait_until 30 test -s "$WORK/display" || { tail -n 20 "$WORK/xorg.log" >&2 || true; fail "Xorg did not start"; }
+  DISPLAY=":$(head -n1 "$WORK/display")"
+  export DISPLAY
+  wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xorg on $DISPLAY does not answer"
+  local current
+  current=$(desktop_mode)
+  [[ -n "$current" ]] || fail "xrandr shows no current mode on $DISPLAY"
+  DESKTOP_MODE=$current
+  SCREEN_W=${current%%x*}
+  current=${current#*x}
+  SCREEN_H=${current%% *}
+  start_openbox
+}
+
+# server_modes: the display modes of the connected output as the program lists them: one line
+# "WIDTH HEIGHT RATE" each, the rate rounded to whole hertz, duplicates dropped, ascending.
+server_modes() {
+  xrandr --current | awk '/^[^ ]/ { on = / connected/ } on && /^   / {
+      split($1, s, "x"); sub(/_.*/, "", s[2])
+      for (i = 2; i <= NF; ++i) { r = $i; gsub(/[*+]/, "", r); if (r != "") printf "%d %d %d\n", s[1], s[2], int(r + 0.5) } }' |
+    sort -n -k1,1 -k2,2 -k3,3 -u
+}
+
+# screen_is WIDTHxHEIGHT: true while the output shows a mode of that size.
+screen_is() { [[ "$(desktop_mode)" == "$1 "* ]]; }
+
+# start_fullscreen RES: the program, with a saved full-screen game at resolution item RES and the
+# confirmation skipped, started and its game begun (Enter on the setup window).
+start_fullscreen() {
+  write_settings 1 0 0 "$1" 0
+  start_kiv
+  local setup
+  setup=$(find_window "Enumeration") || fail "the setup window did not open"
+  sleep 0.3 # its first frames
+  xdotool key --window "$setup" Return
+}
+
+# fullscreen_window: the id of the full-screen game window (the program's visible window with
+# an empty caption), or 1 when there is none.
+fullscreen_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^kiv$' 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "" ]] && { echo "$id"; return 0; }
+  done
+  return 1
 }

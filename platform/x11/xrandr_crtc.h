@@ -1,0 +1,18 @@
+// Reading and setting one CRTC of an X screen through XRandR: what the mode guardian needs.
+#pragma once
+
+#include <optional>
+
+#include "platform/x11/mode_guardian.h"
+
+namespace kiv::x11 {
+
+// The CRTC that shows the root area (x, y, w, h) on any screen of the default display, with
+// its current mode and the screen's size; nullopt when there is no display, no RandR or no match.
+std::optional<CrtcSnapshot> SnapshotCrtcAt(int32_t x, int32_t y, int32_t w, int32_t h);
+
+// Puts the CRTC and the screen size back as in `s`, unless the CRTC already shows its mode.
+// True when it changed something.
+bool RestoreCrtc(const CrtcSnapshot& s);
+
+}  // namespace kiv::x11

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# On a real X server, however the program is ended, the desktop gets its display mode back.
+# SIGTERM, SIGINT and SIGHUP end it the way closing its window does (status 128 + the signal,
+# the mode back, settings untouched), in a full-screen game and in the setup window; a SIGHUP
+# ignored at start stays ignored (nohup). After SIGKILL, SIGSEGV and SIGABRT the guardian puts
+# the mode back within a second and ends with the game.
+. "$(dirname "$0")/lib.sh"
+
+start_xorg
+desktop=${DESKTOP_MODE%% *}
+mapfile -t modes < <(server_modes)
+item=70 # beyond a 65-entry table
+read -r w h _ <<<"${modes[$item]}"
+game_mode="${w}x${h}"
+[[ "$game_mode" != "$desktop" ]] || fail "item $item is the desktop's own mode"
+
+# mode_back_ms LIMIT_MS: milliseconds until the screen shows the desktop's mode again, or fails.
+mode_back_ms() {
+  local start=$1 limit=$2
+  while ! screen_is "$desktop"; do
+    (( $(elapsed_ms "$start") > limit )) && return 1
+    sleep 0.01
+  done
+  elapsed_ms "$start"
+}
+
+# process_ended PID: gone, or a zombie nobody has collected yet.
+process_ended() { [[ ! -e /proc/$1/stat ]] || [[ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" == Z ]]; }
+
+# where signal status launcher...: "game" is a full-screen game at $item, "setup" the setup window.
+cases=(
+  "game TERM 143"
+  "game INT 130 env --default-signal=INT"
+  "game HUP 129"
+  "setup TERM 143"
+  "setup INT 130 env --default-signal=INT"
+  "setup HUP 129"
+  "game KILL 137"
+  "game SEGV 139"
+  "game ABRT 134"
+)
+report=()
+for c in "${cases[@]}"; do
+  read -r where sig status launcher <<<"$c"
+  # shellcheck disable=SC2206
+  KIV_LAUNCH=($launcher)
+  if [[ $where == game ]]; then
+    start_fullscreen "$item"
+    wait_until 15 screen_is "$game_mode" || fail "$sig: the game did not switch to $game_mode (screen: $(desktop_mode))"
+    wait_until 10 fullscreen_window >/dev/null || fail "$sig: no full-screen game window"
+  else
+    write_settings 0 0 0 "$item" 0
+    start_kiv
+    find_window "Enumeration" >/dev/null || fail "$sig: the setup window did not open"
+  fi
+  sleep 0.5 # a few frames into the game or the setup window
+  cp "$SETTINGS" "$WORK/settings.before"
+  children=$(pgrep -P "$KIV_PID" | tr '\n' ' ' || true)
+  kill -s "$sig" "$KIV_PID"
+  sent=$(now_ms)
+  back=$(mode_back_ms "$sent" 1000) || fail "$sig: the screen still shows $(desktop_mode) 1 s after the signal"
+  wait_exit 5
+  if [[ -n "$KIV_PRELOAD" && $sig == SEGV ]]; then
+    # AddressSanitizer takes SIGSEGV itself: it reports and exits with status 1.
+    (( KIV_RC != 0 )) || fail "$sig: the program ended with status 0"
+  else
+    [[ "$KIV_RC" == "$status" ]] || fail "$sig ($where): status $KIV_RC, expected $status"
+  fi
+  cmp -s "$SETTINGS" "$WORK/settings.before" || fail "$sig: the settings changed: $(cat "$SETTINGS")"
+  for child in $children; do
+    wait_until 1 process_ended "$child" || fail "$sig: process $child of the program outlived it by over 1 s"
+  done
+  report+=("$sig/$where ${back}ms")
+done
+
+# A SIGHUP ignored at start (nohup) stays ignored: the game plays on, and Escape ends it as usual.
+KIV_LAUNCH=(env --ignore-signal=HUP)
+start_fullscreen "$item"
+wait_until 15 screen_is "$game_mode" || fail "nohup: the game did not switch to $game_mode"
+wait_until 10 fullscreen_window >/dev/null || fail "nohup: no full-screen game window"
+game=$(fullscreen_window)
+kill -s HUP "$KIV_PID"
+sleep 1
+kiv_ended && fail "nohup: an ignored SIGHUP ended the program"
+screen_is "$game_mode" || fail "nohup: the screen left the game's mode on an ignored SIGHUP"
+press_escape "$game"
+expect_exit 10 0
+wait_until 1 screen_is "$desktop" || fail "nohup: Escape left the screen in $(desktop_mode)"
+KIV_LAUNCH=()
+
+pass "desktop mode $desktop back after: ${report[*]}; an ignored SIGHUP stays ignored"

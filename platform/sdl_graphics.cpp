@@ -142,13 +142,19 @@ public:
         if (setup.fullscreen) {
             const AdapterMode* best = nullptr;
             const std::vector<AdapterMode> modes = detail::ListModes(display);
+            SDL_DisplayMode now{};
+            const int desktopHz = SDL_GetCurrentDisplayMode(display, &now) == 0 ? now.refresh_rate : 0;
             for (const AdapterMode& m : modes) {
                 if (m.mode.Width != params.BackBufferWidth || m.mode.Height != params.BackBufferHeight) continue;
-                // Prefer the asked refresh rate, then the back buffer's format, then the fastest refresh.
+                // Prefer the asked refresh rate, then the back buffer's format, then the rate
+                // closest to the desktop's (the one the monitor is known to show, and the one a
+                // GL driver may keep pacing to whatever the mode), then the fastest.
                 auto score = [&](const AdapterMode& c) {
+                    const int rate = static_cast<int>(c.mode.RefreshRate);
                     return std::make_tuple(params.FullScreen_RefreshRateInHz != 0 &&
                                                c.mode.RefreshRate == params.FullScreen_RefreshRateInHz,
-                                           c.mode.Format == params.BackBufferFormat, c.mode.RefreshRate);
+                                           c.mode.Format == params.BackBufferFormat,
+                                           desktopHz > 0 ? -std::abs(rate - desktopHz) : 0, rate);
                 };
                 if (!best || score(m) > score(*best)) best = &m;
             }

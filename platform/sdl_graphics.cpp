@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/sdl_graphics_device.h"
 #include "platform/sdl_graphics_modes.h"
+#include "platform/sdl_graphics_placement.h"
 #include "platform/sdl_graphics_probe.h"
 #include "platform/sdl_graphics_quads.h"
 #include "platform/x11/mode_guardian.h"
@@ -24,6 +25,7 @@ namespace kiv::gfx {
 namespace {
 
 using detail::AdapterMode;
+using detail::IsAccelerated;
 using detail::SdlDevice;
 using detail::SdlFont;
 using detail::SdlTexture;
@@ -38,12 +40,6 @@ bool DriverIsHeadless() {
     return driver == "dummy" || driver == "offscreen";
 }
 
-bool IsAccelerated(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
-           (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-}
-
 // Whether an accelerated renderer can be made on the display: the drivers' listed flags promise
 // nothing, so try it once on a small hidden window there and remember the answer.
 bool HardwareAvailable(int display) {
@@ -51,15 +47,7 @@ bool HardwareAvailable(int display) {
     const auto key = std::make_pair(VideoDriver(), display);
     if (auto found = known.find(key); found != known.end()) return found->second;
     if (const auto probed = detail::ProbedHardware(key.first, display)) return known[key] = *probed;
-    bool available = false;
-    const int where = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
-    if (SDL_Window* probe = SDL_CreateWindow("", where, where, 16, 16, SDL_WINDOW_HIDDEN)) {
-        if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED)) {
-            available = IsAccelerated(renderer);
-            SDL_DestroyRenderer(renderer);
-        }
-        SDL_DestroyWindow(probe);
-    }
+    const bool available = detail::AcceleratedRendererOn(display);
     known[key] = available;
     return available;
 }
@@ -143,49 +131,54 @@ public:
         auto* window = static_cast<SDL_Window*>(params.hDeviceWindow ? params.hDeviceWindow : focusWindow);
         if (!window || SDL_GetWindowID(window) == 0) return D3DERR_INVALIDCALL;
         const int display = static_cast<int>(adapter);
+        // The GL driver is never started where the probe found no hardware: a broken one can end
+        // the process that loads it.
+        if (devType == D3DDEVTYPE_HAL && !HardwareAvailable(display)) return D3DERR_NOTAVAILABLE;
 
         detail::DeviceSetup setup;
         setup.window = window;
         setup.fullscreen = params.Windowed == 0;
-        uint32_t refresh = 0;
+        AdapterMode mode{};
         if (setup.fullscreen) {
-            const AdapterMode* mode = nullptr;
+            const AdapterMode* best = nullptr;
             const std::vector<AdapterMode> modes = detail::ListModes(display);
+            SDL_DisplayMode now{};
+            const int desktopHz = SDL_GetCurrentDisplayMode(display, &now) == 0 ? now.refresh_rate : 0;
             for (const AdapterMode& m : modes) {
                 if (m.mode.Width != params.BackBufferWidth || m.mode.Height != params.BackBufferHeight) continue;
-                // Prefer the asked refresh rate, then the back buffer's format, then the fastest refresh.
+                // Prefer the asked refresh rate, then the back buffer's format, then the rate
+                // closest to the desktop's (the one the monitor is known to show, and the one a
+                // GL driver may keep pacing to whatever the mode), then the fastest.
                 auto score = [&](const AdapterMode& c) {
+                    const int rate = static_cast<int>(c.mode.RefreshRate);
                     return std::make_tuple(params.FullScreen_RefreshRateInHz != 0 &&
                                                c.mode.RefreshRate == params.FullScreen_RefreshRateInHz,
-                                           c.mode.Format == params.BackBufferFormat, c.mode.RefreshRate);
+                                           c.mode.Format == params.BackBufferFormat,
+                                           desktopHz > 0 ? -std::abs(rate - desktopHz) : 0, rate);
                 };
-                if (!mode || score(m) > score(*mode)) mode = &m;
+                if (!best || score(m) > score(*best)) best = &m;
             }
-            if (!mode) return D3DERR_NOTAVAILABLE;
-            // Minimise when the focus goes: an exclusive mode gives the display back to the desktop
-            // while the player is elsewhere, and the device reports itself lost.
-            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-            SDL_DisplayMode wanted = mode->sdl;
-            GuardDesktopMode(display);
-            if (SDL_SetWindowDisplayMode(window, &wanted) != 0 ||
-                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-                SDL_SetWindowFullscreen(window, 0);
-                x11::DesktopModeGivenBack();
-                return D3DERR_NOTAVAILABLE;
+            if (!best) return D3DERR_NOTAVAILABLE;
+            mode = *best;
+        } else {
+            if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window, &w, &h);
+                if (params.BackBufferWidth == 0) params.BackBufferWidth = static_cast<uint32_t>(std::max(w, 0));
+                if (params.BackBufferHeight == 0) params.BackBufferHeight = static_cast<uint32_t>(std::max(h, 0));
             }
-            refresh = mode->mode.RefreshRate;
-        } else if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window, &w, &h);
-            if (params.BackBufferWidth == 0) params.BackBufferWidth = static_cast<uint32_t>(std::max(w, 0));
-            if (params.BackBufferHeight == 0) params.BackBufferHeight = static_cast<uint32_t>(std::max(h, 0));
-        }
-        if (!setup.fullscreen) {
             if (params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
             SDL_SetWindowSize(window, static_cast<int>(params.BackBufferWidth),
                               static_cast<int>(params.BackBufferHeight));
         }
+        setup.backBufferWidth = static_cast<int>(params.BackBufferWidth);
+        setup.backBufferHeight = static_cast<int>(params.BackBufferHeight);
+        // SDL switches the mode of, and opens a window on, the display it counts the window on:
+        // that must be the chosen one before anything is made, switched or shown.
+        if (!detail::PlaceOnDisplay(window, display)) return D3DERR_NOTAVAILABLE;
 
+        // A GL renderer makes SDL create the native window anew: only after this are its
+        // display and its full-screen state its last.
         SDL_Renderer* renderer = nullptr;
         if (devType == D3DDEVTYPE_HAL) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -199,12 +192,46 @@ public:
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = CreateSoftwareRenderer(window);
         }
-        if (!renderer) {
-            if (setup.fullscreen) {
+        if (!renderer) return D3DERR_NOTAVAILABLE;
+        bool switching = false;  // the guardian was told of a switch
+        const auto giveUp = [&] {
+            SDL_DestroyRenderer(renderer);
+            if (switching) {
                 SDL_SetWindowFullscreen(window, 0);
+                SDL_HideWindow(window);
                 x11::DesktopModeGivenBack();
             }
             return D3DERR_NOTAVAILABLE;
+        };
+
+        // The new native window may have forgotten where it was put.
+        if (!detail::PlaceOnDisplay(window, display)) return giveUp();
+
+        uint32_t refresh = 0;
+        SDL_DisplayMode current{};
+        if (setup.fullscreen) {
+            // Minimise when the focus goes: an exclusive mode gives the display back to the desktop
+            // while the player is elsewhere, and the device reports itself lost.
+            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+            SDL_DisplayMode wanted = mode.sdl;
+            GuardDesktopMode(display);
+            switching = true;
+            if (SDL_SetWindowDisplayMode(window, &wanted) != 0 ||
+                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+                return giveUp();
+            // SDL switches a hidden window only when it is shown: show it now, so that the mode is
+            // set, and checked, while the device is made.
+            SDL_ShowWindow(window);
+            if (!detail::CoversDisplay(window, display, mode.mode.Width, mode.mode.Height)) return giveUp();
+            // Paced to the mode it switched to, as the display reports it now.
+            refresh = SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0
+                          ? static_cast<uint32_t>(current.refresh_rate)
+                          : mode.mode.RefreshRate;
+        } else {
+            // A window is paced to the mode its display is in (SDL_GetWindowDisplayMode would give
+            // the listed mode closest to the window's size, with that mode's rate).
+            if (SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0)
+                refresh = static_cast<uint32_t>(current.refresh_rate);
         }
         setup.renderer = renderer;
 
@@ -215,13 +242,6 @@ public:
         setup.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         setup.paced = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
                       DriverIsHeadless();
-        if (refresh == 0) {
-            SDL_DisplayMode m{};
-            if (SDL_GetWindowDisplayMode(window, &m) == 0 && m.refresh_rate > 0)
-                refresh = static_cast<uint32_t>(m.refresh_rate);
-            else if (SDL_GetDesktopDisplayMode(display, &m) == 0 && m.refresh_rate > 0)
-                refresh = static_cast<uint32_t>(m.refresh_rate);
-        }
         setup.refreshHz = refresh > 0 ? refresh : 60;
         auto device = std::make_unique<SdlDevice>(clock_, setup);
         // The reference device draws the game's quads with a rasteriser of its own (sdl_graphics_quads).

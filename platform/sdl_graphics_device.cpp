@@ -38,12 +38,15 @@ void SdlTexture::Orphan() {
 // ---- SdlDevice ----
 
 SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
-    : setup_(setup), windowId_(SDL_GetWindowID(setup.window)), pacer_(clock, setup.refreshHz) {}
+    : setup_(setup), windowId_(SDL_GetWindowID(setup.window)), pacer_(clock, setup.refreshHz) {
+    ChooseTarget();
+}
 
 SdlDevice::~SdlDevice() {
     // Children first, while the renderer still exists, so that they stop pointing at it.
     for (SdlTexture* t : std::vector<SdlTexture*>(textures_)) t->Orphan();
     for (SdlFont* f : std::vector<SdlFont*>(fonts_)) f->Orphan();
+    DropBacking();
     if (Renderer()) {
         SDL_DestroyRenderer(setup_.renderer);
         // Giving up the device gives the display back its desktop mode.
@@ -59,6 +62,38 @@ SDL_Renderer* SdlDevice::Renderer() const {
     if (SDL_GetWindowFromID(windowId_) != setup_.window) return nullptr;
     if (SDL_GetRenderer(setup_.window) != setup_.renderer) return nullptr;
     return setup_.renderer;
+}
+
+void SdlDevice::DropBacking() {
+    if (!backing_) return;
+    if (SDL_Renderer* r = Renderer()) {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_DestroyTexture(backing_);
+    }
+    backing_ = nullptr;
+}
+
+void SdlDevice::ChooseTarget() {
+    SDL_Renderer* r = Renderer();
+    if (!r || setup_.backBufferWidth <= 0 || setup_.backBufferHeight <= 0) return;
+    int w = 0, h = 0;
+    SDL_SetRenderTarget(r, nullptr);
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0) return;
+    if (w == setup_.backBufferWidth && h == setup_.backBufferHeight) {
+        DropBacking();
+        return;
+    }
+    if (!backing_) {
+        // The window's own format where it is the usual one, so the stretch is a plain scaled copy.
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(setup_.window);
+        const Uint32 format = windowFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+        backing_ = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, setup_.backBufferWidth,
+                                     setup_.backBufferHeight);
+        if (!backing_) return;  // then the frame is drawn into the window as it is, cut off
+        SDL_SetTextureBlendMode(backing_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(backing_, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(r, backing_);
 }
 
 void SdlDevice::Forget(SdlTexture* texture) {
@@ -108,6 +143,7 @@ HRESULT SdlDevice::Clear(uint32_t flags, uint32_t argb, float /*z*/, uint32_t /*
     SDL_Renderer* r = Renderer();
     if (!r) return D3DERR_DEVICELOST;
     if ((flags & D3DCLEAR_TARGET) == 0) return D3D_OK;  // there is no depth or stencil buffer to clear
+    if (!inScene_) ChooseTarget();
     // The back buffer has no alpha channel: the colour's alpha plays no part.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, 0xFF);
@@ -135,7 +171,14 @@ HRESULT SdlDevice::Present() {
         SDL_HasEvent(SDL_RENDER_DEVICE_RESET))
         lost_ = true;
     if (lost_) return D3DERR_DEVICELOST;
+    if (backing_) {
+        // The whole back buffer over the whole client area, whatever its size now.
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, backing_, nullptr, nullptr);
+    }
     SDL_RenderPresent(r);
+    ChooseTarget();
     if (setup_.paced) pacer_.WaitForNextRefresh();
     return D3D_OK;
 }

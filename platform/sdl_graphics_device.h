@@ -104,6 +104,7 @@ struct DeviceSetup {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool fullscreen = false;
+    int backBufferWidth = 0, backBufferHeight = 0;  // the mode's size, whatever the window's
     bool paced = false;     // the renderer cannot wait for the retrace: Present waits on the clock
     bool software = false;  // SDL's own rasteriser, whose texel mapping needs compensating
     uint32_t refreshHz = 60;
@@ -134,6 +135,10 @@ public:
     const SdlTexture* Bound() const { return bound_; }
     // SDL's software rasteriser: textures are stored with one extra column and row (see CompensateSoftwareTexels).
     bool Software() const { return setup_.software; }
+    // Frames are drawn at the back buffer's size: straight into the window while its client area
+    // has that size, else into a texture that Present stretches over the client area. Chosen
+    // at the start of each frame (a clear outside a scene) and after each present.
+    void ChooseTarget();
 
     void Adopt(SdlTexture* texture) { textures_.push_back(texture); }
     void Adopt(SdlFont* font) { fonts_.push_back(font); }
@@ -142,6 +147,7 @@ public:
 
 private:
     SDL_BlendMode BlendMode() const;
+    void DropBacking();
 
     VideoRef video_;  // first: released last
     DeviceSetup setup_;
@@ -154,6 +160,7 @@ private:
     int32_t srcBlend_ = 2, destBlend_ = 1;  // D3DBLEND_ONE, D3DBLEND_ZERO
     int32_t cullMode_ = D3DCULL_CCW;
     std::unordered_map<int32_t, int32_t> otherStates_;
+    SDL_Texture* backing_ = nullptr;  // the back buffer of a resized window
     SdlTexture* bound_ = nullptr;
     std::vector<SdlTexture*> textures_;
     std::vector<SdlFont*> fonts_;

@@ -1,3 +1,4 @@
+// The hardware probe: a forked child makes an accelerated renderer on each display and reports.
 #include "platform/sdl_graphics_probe.h"
 
 #include <SDL.h>
@@ -5,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <vector>
 
 namespace kiv::gfx::detail {
@@ -16,8 +17,7 @@ struct Probe {
     pid_t child = -1;
     int fd = -1;
     bool answered = false;
-    std::string driver;
-    std::vector<bool> hardware;
+    ProbeAnswer answer;
 } probe;
 
 bool SingleThreaded() {
@@ -32,34 +32,31 @@ bool SingleThreaded() {
     return threads == 1;
 }
 
-// In the child: one line with the video driver, one with a 0 or 1 per display.
-[[noreturn]] void RunChild(int fd) {
-    std::string out;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        out = std::string(driver ? driver : "") + "\n";
-        const int displays = SDL_GetNumVideoDisplays();
-        for (int d = 0; d < displays; ++d) {
-            bool available = false;
-            const int where = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(d));
-            if (SDL_Window* w = SDL_CreateWindow("", where, where, 16, 16, SDL_WINDOW_HIDDEN)) {
-                if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
-                    SDL_RendererInfo info{};
-                    available = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
-                                (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-                    SDL_DestroyRenderer(r);
-                }
-                SDL_DestroyWindow(w);
-            }
-            out += available ? '1' : '0';
-        }
-        out += "\n";
-    }
-    for (size_t done = 0; done < out.size();) {
-        const ssize_t n = write(fd, out.data() + done, out.size() - done);
-        if (n <= 0) break;
+void WriteAll(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return;
         done += static_cast<size_t>(n);
     }
+}
+
+// The child leaves at once however it leaves: Xlib's default X error handler calls exit(), which
+// would otherwise run the parent's exit handlers and flush its buffers a second time.
+void LeaveAtOnce() { _exit(3); }
+
+// In the child: one line with the video driver, then a 0 or 1 per display as each is probed, then
+// a line end. Each part goes out as soon as it is known, so a crash mid-way still tells how far it got.
+[[noreturn]] void RunChild(int fd) {
+    std::atexit(LeaveAtOnce);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        WriteAll(fd, std::string(driver ? driver : "") + "\n");
+        const int displays = SDL_GetNumVideoDisplays();
+        for (int d = 0; d < displays; ++d) WriteAll(fd, AcceleratedRendererOn(d) ? "1" : "0");
+    } else {
+        WriteAll(fd, "\n");  // no driver: the program's own start will say why
+    }
+    WriteAll(fd, "\n");
     // No exit handlers, no flushing of the parent's buffers, no SDL_Quit: the process just goes.
     _exit(0);
 }
@@ -80,15 +77,55 @@ void Collect(int timeoutMs) {
     probe.fd = -1;
     kill(probe.child, SIGKILL);  // harmless once it has gone; ends a child that hangs
     waitpid(probe.child, nullptr, 0);
-    std::istringstream lines(text);
-    std::string flags;
-    if (std::getline(lines, probe.driver) && std::getline(lines, flags))
-        for (char c : flags) probe.hardware.push_back(c == '1');
-    else
-        probe.driver.clear();
+    probe.answer = ParseProbeAnswer(text);
 }
 
 }  // namespace
+
+ProbeAnswer ParseProbeAnswer(const std::string& text) {
+    ProbeAnswer a;
+    const size_t first = text.find('\n');
+    if (first == std::string::npos) return a;
+    a.gotDriver = true;
+    a.driver = text.substr(0, first);
+    for (size_t i = first + 1; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            a.complete = true;
+            break;
+        }
+        a.hardware.push_back(text[i] == '1');
+    }
+    return a;
+}
+
+std::optional<bool> ProbeAnswer::For(const std::string& videoDriver, int display) const {
+    if (display < 0) return std::nullopt;
+    // Silent, or cut off before this display: the driver ended the child (or it hung); it must
+    // not get the chance to end the program too.
+    if (!gotDriver) return false;
+    if (driver != videoDriver) return std::nullopt;
+    if (static_cast<size_t>(display) < hardware.size()) return hardware[static_cast<size_t>(display)];
+    return complete ? std::nullopt : std::optional<bool>(false);
+}
+
+bool IsAccelerated(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
+bool AcceleratedRendererOn(int display) {
+    bool available = false;
+    const int where = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+    if (SDL_Window* w = SDL_CreateWindow("", where, where, 16, 16, SDL_WINDOW_HIDDEN)) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+            available = IsAccelerated(r);
+            SDL_DestroyRenderer(r);
+        }
+        SDL_DestroyWindow(w);
+    }
+    return available;
+}
 
 void StartHardwareProbe() {
     if (probe.child >= 0 || SDL_WasInit(SDL_INIT_VIDEO) != 0 || !SingleThreaded()) return;
@@ -111,9 +148,7 @@ void StartHardwareProbe() {
 std::optional<bool> ProbedHardware(const std::string& videoDriver, int display) {
     if (probe.child < 0) return std::nullopt;
     Collect(10'000);
-    if (probe.driver != videoDriver || display < 0 || static_cast<size_t>(display) >= probe.hardware.size())
-        return std::nullopt;
-    return probe.hardware[static_cast<size_t>(display)];
+    return probe.answer.For(videoDriver, display);
 }
 
 void EndHardwareProbe() {

@@ -1,11 +1,15 @@
 // Whether the hardware device type exists on each display, found out by a child process started
 // before SDL in the program: making an accelerated renderer loads and starts the GL driver, and a
-// game on the reference device would otherwise carry that driver's memory for the whole run.
+// game on the reference device would otherwise carry that driver's memory for the whole run. A
+// broken driver (an X error, a crash) then takes down only the child, and the answer is "none".
 // The child runs while the program starts, so the answer is usually ready when it is needed.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
+
+struct SDL_Renderer;
 
 namespace kiv::gfx::detail {
 
@@ -14,10 +18,31 @@ namespace kiv::gfx::detail {
 void StartHardwareProbe();
 
 // The child's answer for the display, when it probed with that video driver; waits for the
-// child if it has not answered yet. nullopt: no answer, probe in-process.
+// child if it has not answered yet. A child that ended before it answered for the display
+// (it crashed or its driver ended it) answers false. nullopt: no child, or one that probed with
+// another driver or saw fewer displays; probe in-process.
 std::optional<bool> ProbedHardware(const std::string& videoDriver, int display);
+
+// What the child said: its video driver's name on the first line, then a 0 or 1 per display as
+// each is probed, then a line end once every display is done.
+struct ProbeAnswer {
+    bool gotDriver = false;  // the first line arrived
+    bool complete = false;   // and the last
+    std::string driver;
+    std::vector<bool> hardware;
+    // The answer ProbedHardware gives for that driver and display.
+    std::optional<bool> For(const std::string& videoDriver, int display) const;
+};
+ProbeAnswer ParseProbeAnswer(const std::string& text);
 
 // Collects the child if nobody asked (the program ends before any enumeration).
 void EndHardwareProbe();
+
+// The one probe, run by the child and by the in-process fallback: whether an accelerated
+// renderer can be made on a small hidden window on the display (needs SDL's video started).
+bool AcceleratedRendererOn(int display);
+
+// A renderer that draws with the graphics card: SDL's flags say accelerated and not software.
+bool IsAccelerated(SDL_Renderer* renderer);
 
 }  // namespace kiv::gfx::detail

@@ -362,6 +362,7 @@ HRESULT QuadDevice::SetRenderState(int32_t state, int32_t value) {
 
 HRESULT QuadDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     if ((flags & D3DCLEAR_TARGET) == 0) return inner_->Clear(flags, argb, z, stencil);
+    if (!inner_->InScene()) inner_->ChooseTarget();
     SDL_Renderer* r = inner_->Renderer();
     int w = 0, h = 0;
     if (!QuadRasterEnabled() || !r || SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) {

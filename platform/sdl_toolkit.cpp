@@ -502,12 +502,12 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool askedForDriver = requested && requested[0] != '\0';
     const std::string noDisplay = "No display found: set DISPLAY or run inside a desktop session";
-    // On a real display, find out about the hardware device type in a child process meanwhile,
-    // and fork the guardian that gives the desktop its mode back should the game die in full screen.
-    if (!askedForDriver) {
-        x11::StartModeGuardian();
-        gfx::detail::StartHardwareProbe();
-    }
+    // On a real display (a driver named in SDL_VIDEODRIVER too), find out about the hardware
+    // device type in a child process meanwhile: a broken GL driver then ends only the child.
+    // Fork the guardian that gives the desktop its mode back should the game die in full screen.
+    const bool headless = askedForDriver && (std::strcmp(requested, "dummy") == 0 || std::strcmp(requested, "offscreen") == 0);
+    if (!askedForDriver) x11::StartModeGuardian();
+    if (!headless) gfx::detail::StartHardwareProbe();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         Raise(err::NoDisplay, noDisplay + " (" + SDL_GetError() + ")");
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test

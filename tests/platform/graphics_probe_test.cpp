@@ -22,6 +22,31 @@ TEST(HardwareProbe, AnswersForTheDriverItProbedWith) {
     EXPECT_EQ(ProbedHardware("dummy", 0), std::nullopt);  // nothing left to ask
 }
 
+// A child that a broken driver ended (an X error makes Xlib exit, a crash kills it) answers
+// "no hardware" for every display it did not finish, so that the program never tries the driver
+// itself; only a finished answer for another driver or fewer displays leaves the caller to probe.
+TEST(HardwareProbe, AChildCutOffAnswersNoHardware) {
+    struct Case {
+        const char* said;
+        std::optional<bool> display0, display1;
+    };
+    const Case cases[] = {
+        {"", false, false},                      // died before its first line
+        {"x11", false, false},                   // ... in the middle of it
+        {"x11\n", false, false},                 // died probing display 0
+        {"x11\n1", true, false},                 // display 0 done, died probing display 1
+        {"x11\n10\n", true, false},              // finished
+        {"x11\n1\n", true, std::nullopt},        // finished, saw one display
+        {"wayland\n11\n", std::nullopt, std::nullopt},  // finished with another driver
+    };
+    for (const Case& c : cases) {
+        const ProbeAnswer a = ParseProbeAnswer(c.said);
+        EXPECT_EQ(a.For("x11", 0), c.display0) << '"' << c.said << '"';
+        EXPECT_EQ(a.For("x11", 1), c.display1) << '"' << c.said << '"';
+        EXPECT_EQ(a.For("x11", -1), std::nullopt) << '"' << c.said << '"';
+    }
+}
+
 TEST(HardwareProbe, NotStartedOnceSdlRuns) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     StartHardwareProbe();

@@ -1,0 +1,17 @@
+// The game window on the display the player chose: placed there before a device is made, and
+// checked there afterwards, so that no game ever plays on another display.
+#pragma once
+
+#include <SDL.h>
+
+namespace kiv::gfx::detail {
+
+// Centres the window on the display; true when SDL then counts it as on that display. Separate
+// X screens all start at +0+0 and SDL makes every window on the first, so there it is false.
+bool PlaceOnDisplay(SDL_Window* window, int display);
+
+// Whether a shown full-screen window is on the display, the display in a width x height mode and
+// the window that size, waiting up to a second for the window manager to finish the switch.
+bool CoversDisplay(SDL_Window* window, int display, uint32_t width, uint32_t height);
+
+}  // namespace kiv::gfx::detail

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The usual desktop with two monitors: one X screen, two RandR outputs side by side (Xorg with the
+# dummy driver: DUMMY1 at 1024x768 right of DUMMY0). SDL lists them as two displays with their
+# own origins. A game on display 1 plays there: windowed centred on it, full screen switching
+# DUMMY1 alone and covering it, on both renderers; Escape gives DUMMY1 its mode back.
+. "$(dirname "$0")/lib.sh"
+
+start_xorg 1400x1050
+xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0 ||
+  fail "cannot put a second monitor beside the first"
+# A full query makes the server look at its outputs again: DUMMY1 then counts as connected.
+xrandr >/dev/null
+# output_mode OUTPUT: "WIDTHxHEIGHT+X+Y" of an output as xrandr shows it.
+output_mode() { xrandr --current | awk -v o="$1" '$1 == o && $2 == "connected" { for (i = 3; i <= NF; ++i) if ($i ~ /^[0-9]+x[0-9]+\+/) { print $i; exit } }'; }
+[[ "$(output_mode DUMMY1)" == 1024x768+1400+0 ]] || fail "DUMMY1 is at '$(output_mode DUMMY1)'"
+left=$(output_mode DUMMY0)
+mapfile -t modes < <(server_modes)
+item=""
+for i in "${!modes[@]}"; do [[ "${modes[$i]}" == "800 600 "* ]] && { item=$i; break; }; done
+[[ -n "$item" ]] || fail "the server offers no 800x600 mode"
+
+# start_on_display_1 RENDERER SCREEN: a saved game on display 1 at 800x600, begun.
+start_on_display_1() {
+  write_settings 1 1 "$1" "$item" "$2"
+  start_kiv
+  local setup
+  setup=$(find_window "Enumeration") || fail "the setup window did not open"
+  sleep 0.3
+  xdotool key --window "$setup" Return
+}
+# plays WINDOW X0 Y0: the paddle comes under the pointer put at client (300, 300), the window's
+# client area starting at X0,Y0 on the screen.
+plays() {
+  xdotool mousemove --window "$1" 300 300
+  follows() {
+    grab "$1" "$WORK/frame.png" || return 1
+    local span
+    span=$(paddle_span "$WORK/frame.png" $((600 - 32)) $((600 - 24)))
+    [[ -n "$span" && "${span%% *}" -ge 296 && "${span%% *}" -le 304 ]]
+  }
+  wait_until 5 follows "$1"
+}
+
+for renderer in 0 1; do
+  # Windowed: centred on DUMMY1 (1400..2423 x 0..767), client 800x600.
+  start_on_display_1 "$renderer" 1
+  game=$(find_window "Frames Per Second: [0-9]+") || fail "renderer $renderer: no windowed game"
+  read -r x y w h <<<"$(geometry "$game")"
+  (( w == 800 && h == 600 )) || fail "renderer $renderer: the window is ${w}x${h}"
+  cx=$((x + w / 2)) cy=$((y + h / 2))
+  (( cx >= 1400 + 512 - 16 && cx <= 1400 + 512 + 16 && cy >= 384 - 32 && cy <= 384 + 32 )) ||
+    fail "renderer $renderer: the window's centre is at $cx,$cy, not at DUMMY1's centre 1912,384"
+  plays "$game" || fail "renderer $renderer: the windowed game on display 1 does not follow the pointer"
+  screenshot "windowed-$renderer" >/dev/null
+  press_escape "$game"
+  expect_exit 10 0
+  xdotool keyup Return keyup Escape
+
+  # Full screen: DUMMY1 switches to 800x600 and the game covers it; DUMMY0 keeps its mode.
+  start_on_display_1 "$renderer" 0
+  on_dummy1() { [[ "$(output_mode DUMMY1)" == 800x600+1400+0 ]]; }
+  wait_until 15 on_dummy1 || fail "renderer $renderer: DUMMY1 is at $(output_mode DUMMY1), expected 800x600+1400+0"
+  [[ "$(output_mode DUMMY0)" == "$left" ]] || fail "renderer $renderer: DUMMY0 changed to $(output_mode DUMMY0)"
+  wait_until 10 fullscreen_window >/dev/null || fail "renderer $renderer: no full-screen game"
+  game=$(fullscreen_window)
+  covers() { [[ "$(geometry "$game" 2>/dev/null)" == "1400 0 800 600" ]]; }
+  wait_until 10 covers || fail "renderer $renderer: the game window is at $(geometry "$game"), not over DUMMY1"
+  plays "$game" || fail "renderer $renderer: the full-screen game on display 1 does not follow the pointer"
+  screenshot "fullscreen-$renderer" >/dev/null
+  press_escape "$game"
+  expect_exit 10 0
+  xdotool keyup Return keyup Escape
+  back() { [[ "$(output_mode DUMMY1)" == 1024x768+1400+0 ]]; }
+  wait_until 2 back || fail "renderer $renderer: DUMMY1 was left at $(output_mode DUMMY1)"
+done
+pass "two monitors side by side on one X screen: display 1 plays windowed centred on it and full screen over it at 800x600 on both renderers, DUMMY0 untouched, DUMMY1's mode given back"

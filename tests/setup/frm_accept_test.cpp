@@ -217,7 +217,8 @@ TEST_F(Confirmation, NoModeSelectedTellsThePlayerAndStartsNothing) {
     } cases[] = {
         {"no modes", {ScriptedAdapter::Named("Empty")}, ""},
         {"no adapter", {}, ""},
-        {"nothing restored", TwoAdapters(), "[cmbBox]\nres=-1\n"},
+        // A saved position where no mode is listed: still nothing selected.
+        {"no modes, a saved position", {ScriptedAdapter::Named("Empty")}, "[cmbBox]\nres=2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

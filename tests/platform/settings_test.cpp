@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -447,20 +446,6 @@ TEST_F(SettingsTest, WhatIsNotARegularFileReadsAsEmptyAndIsNotReplaced) {
     }
 }
 
-// Runs `check` where permission bits apply: in a child process as the unprivileged user nobody
-// when the test runs as root (as it does in CI), else in this process. 0: every check held.
-int WherePermissionsApply(const std::function<int()>& check) {
-    if (::geteuid() != 0) return check();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-        ::_exit(check());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
-}
-
 TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverReplacedUnseen) {
     UseDir();
     WriteFile("; the player's own\n[cmbBox]\nres=1\n");
@@ -469,7 +454,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverReplacedUnseen) {
     fs::permissions(dir, fs::perms(0755));
     fs::permissions(fs::path(path).parent_path(), fs::perms(0777));
     fs::permissions(path, fs::perms(0));
-    const int result = WherePermissionsApply([&] {
+    const int result = test::WherePermissionsApply([&] {
         if (::access(path.c_str(), R_OK) == 0) return 1;  // the permission does not hold here
         testing::internal::CaptureStderr();
         const size_t count = store.Read("kiv").Count();

@@ -27,7 +27,7 @@ char* ReadLine(char* buffer, int size, void* stream) {
     const Parsed::Line& l = c.out.lines[c.current];
     std::string_view line(c.text.data() + l.begin, l.end - l.begin);
     if (line.size() + 2 > size_t(size) || line.find('\0') != std::string_view::npos) line = {};
-    std::memcpy(buffer, line.data(), line.size());
+    if (!line.empty()) std::memcpy(buffer, line.data(), line.size());
     buffer[line.size()] = '\n';
     buffer[line.size() + 1] = '\0';
     return buffer;

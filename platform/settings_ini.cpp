@@ -22,11 +22,13 @@ struct Cursor {
 // to cut the line into pieces and read the rest as lines of their own.
 char* ReadLine(char* buffer, int size, void* stream) {
     Cursor& c = *static_cast<Cursor*>(stream);
-    if (c.next >= c.out.lines.size() || size < 2) return nullptr;
+    if (c.next >= c.out.lines.size() || size < 3) return nullptr;
     c.current = c.next++;
     const Parsed::Line& l = c.out.lines[c.current];
     std::string_view line(c.text.data() + l.begin, l.end - l.begin);
-    if (line.size() + 2 > size_t(size) || line.find('\0') != std::string_view::npos) line = {};
+    // inih's own rule: room for the line, '\r', '\n' and '\0'.
+    const size_t length = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+    if (length + 3 > size_t(size) || line.find('\0') != std::string_view::npos) line = {};
     if (!line.empty()) std::memcpy(buffer, line.data(), line.size());
     buffer[line.size()] = '\n';
     buffer[line.size() + 1] = '\0';

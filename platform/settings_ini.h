@@ -28,7 +28,8 @@ struct Parsed {
 };
 
 // Every line inih can parse is read, whatever lines around it do not parse. A line too long for
-// inih's line buffer, or holding a NUL byte, is skipped whole as one line that does not parse.
+// inih's line buffer (over INI_MAX_LINE - 3 = 197 bytes without its line break), or holding a NUL
+// byte, is skipped whole as one line that does not parse.
 Parsed Parse(const std::string& text, bool forRewrite);
 
 struct Assignment {

@@ -119,6 +119,8 @@ TEST_F(SettingsTest, EveryLineThatParsesIsRead) {
         {"a long value is skipped, the rest read", "[cmbBox]\n" + longValue + "\nres=3\nscreen=1\n", "3", "1"},
         {"a long last line without a break", "[cmbBox]\nres=3\nscreen=1\n" + longTail, "3", "1"},
         {"the longest line that fits", "[cmbBox]\nres=" + fits + "\nscreen=1\n", fits, "1"},
+        {"the longest with CR LF", "[cmbBox]\r\nres=" + fits + "\r\nscreen=1\r\n", fits, "1"},
+        {"one byte more is skipped", "[cmbBox]\nres=3\nres=" + fits + "4\nscreen=1\n", "3", "1"},
         {"a line with a NUL byte", "[cmbBox]\nres=3\nscreen=1\n" + Bytes("screen=0\0junk") + "\n", "3", "1"},
         {"NUL bytes cut no good line short", Bytes("\0\0\n[cmbBox]\nres=3\n\0=\nscreen=1\n"), "3", "1"},
         {"CR LF line ends", "[cmbBox]\r\nres=3\r\nscreen=1\r\n", "3", "1"},

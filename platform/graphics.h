@@ -3,6 +3,7 @@
 // Every operation returns a signed 32-bit result code; negative is a failure.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,8 +23,20 @@ constexpr HRESULT D3DERR_DEVICELOST = static_cast<int32_t>(0x88760868U);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<int32_t>(0x8876017CU);
 constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<int32_t>(0x88760B59U);
 constexpr HRESULT E_FAIL = static_cast<int32_t>(0x80004005U);
-// A file that does not exist (texture loading).
+// A file that does not exist, and one that exists but may not be read (texture loading).
 constexpr HRESULT E_FILENOTFOUND = static_cast<int32_t>(0x80070002U);
+constexpr HRESULT E_ACCESSDENIED = static_cast<int32_t>(0x80070005U);
+
+// The result code for a file whose opening for reading failed with errnum.
+inline HRESULT OpenFailure(int errnum) {
+    switch (errnum) {
+        case ENOENT:
+        case ENOTDIR: return E_FILENOTFOUND;
+        case EACCES:
+        case EPERM: return E_ACCESSDENIED;
+        default: return D3DXERR_INVALIDDATA;
+    }
+}
 
 inline bool Failed(HRESULT hr) { return hr < 0; }
 

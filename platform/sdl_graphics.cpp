@@ -4,7 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -305,9 +307,15 @@ private:
         if (!owner) return D3DERR_INVALIDCALL;
         SDL_Renderer* renderer = owner->Renderer();
         if (!renderer) return D3DERR_DEVICELOST;
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) return E_FILENOTFOUND;
-        SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+        // Opened here rather than by SDL, which keeps no reason why a file cannot be opened.
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return OpenFailure(errno);
+        SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+        if (!stream) {
+            std::fclose(file);
+            return D3DXERR_INVALIDDATA;
+        }
+        SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
         if (!loaded) return D3DXERR_INVALIDDATA;
         SDL_Surface* source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);

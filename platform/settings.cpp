@@ -1,84 +1,112 @@
-// The per-user settings store: an INI file read with inih and replaced atomically on every
-// write (temporary file in the same folder, synced, renamed over the old one).
+// The per-user settings store: the file read once per call with a cap on its size, and saves
+// that rewrite the lines of their keys and replace the file atomically (temporary file in the
+// target's folder, synced, renamed over it).
 #include "platform/settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <ini.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "platform/convert.h"
 #include "platform/error.h"
+#include "platform/settings_ini.h"
 #include "platform/settings_internal.h"
 
 namespace kiv {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::function<void(const std::string&)>& BeforeReplaceHook() {
     static std::function<void(const std::string&)> hook;
     return hook;
 }
 
-// The file's contents in file order, so a rewrite keeps what it does not change where it was.
-struct IniData {
-    struct Section {
-        std::string name;
-        std::vector<std::pair<std::string, std::string>> values;
-    };
-    std::vector<Section> sections;
+size_t fileReads = 0;
 
-    Section& SectionNamed(const std::string& name) {
-        for (Section& s : sections)
-            if (s.name == name) return s;
-        sections.push_back({name, {}});
-        return sections.back();
-    }
-    void Set(const std::string& section, const std::string& key, const std::string& value) {
-        auto& values = SectionNamed(section).values;
-        for (auto& [k, v] : values)
-            if (k == key) {
-                v = value;
-                return;
-            }
-        values.emplace_back(key, value);
-    }
-    const std::string* Find(const std::string& section, const std::string& key) const {
-        for (const Section& s : sections)
-            if (s.name == section)
-                for (const auto& [k, v] : s.values)
-                    if (k == key) return &v;
-        return nullptr;
-    }
+// What a read of the settings file found.
+struct FileText {
+    enum State { Missing, Read, TooLarge, NotAFile, Unreadable } state = Missing;
+    std::string text;
+    int errnum = 0;        // Unreadable
+    uintmax_t size = 0;    // TooLarge
+    mode_t mode = 0;       // Read, TooLarge
 };
 
-int OnIniValue(void* user, const char* section, const char* name, const char* value) {
-    static_cast<IniData*>(user)->Set(section, name, value ? value : "");
-    return 1;
-}
-
-// A missing or unparsable file reads as empty.
-IniData ReadFile(const std::string& path) {
-    IniData data;
-    if (ini_parse(path.c_str(), OnIniValue, &data) != 0) return {};
-    return data;
-}
-
-std::string Serialise(const IniData& data) {
-    std::string text;
-    for (const auto& s : data.sections) {
-        if (s.values.empty()) continue;
-        if (!text.empty()) text += '\n';
-        text += '[' + s.name + "]\n";
-        for (const auto& [k, v] : s.values) text += k + '=' + v + '\n';
+FileText ReadCapped(const std::string& path) {
+    FileText f;
+    ++fileReads;
+    // Non-blocking, so that a FIFO in the file's place does not hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            f.state = FileText::Unreadable;
+            f.errnum = errno;
+        }
+        return f;
     }
-    return text;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        f.state = FileText::Unreadable;
+        f.errnum = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        f.state = FileText::NotAFile;
+    } else if (uintmax_t(st.st_size) > SettingsStore::kMaxFileBytes) {
+        f.state = FileText::TooLarge;
+        f.size = uintmax_t(st.st_size);
+        f.mode = st.st_mode & 07777;
+    } else {
+        f.state = FileText::Read;
+        f.mode = st.st_mode & 07777;
+        // One byte past the cap tells a file that grew while it was read.
+        f.text.resize(SettingsStore::kMaxFileBytes + 1);
+        size_t got = 0;
+        while (got < f.text.size()) {
+            const ssize_t n = ::read(fd, f.text.data() + got, f.text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                f.state = FileText::Unreadable;
+                f.errnum = errno;
+                break;
+            }
+            if (n == 0) break;
+            got += size_t(n);
+        }
+        if (f.state == FileText::Read && got > SettingsStore::kMaxFileBytes) {
+            f.state = FileText::TooLarge;
+            f.size = got;
+        }
+        f.text.resize(f.state == FileText::Read ? got : 0);
+        f.text.shrink_to_fit();
+    }
+    ::close(fd);
+    return f;
+}
+
+// Why the file reads as empty, for standard error; empty when it was read or is missing.
+std::string EmptyReason(const std::string& path, const FileText& f) {
+    switch (f.state) {
+        case FileText::TooLarge:
+            return "Settings file " + path + " is " + ToText(int64_t(f.size)) + " bytes, over the limit of " +
+                   ToText(int64_t(SettingsStore::kMaxFileBytes)) +
+                   ": read as empty; the next save keeps it beside the new file";
+        case FileText::NotAFile: return "Settings file " + path + " is not a regular file: read as empty";
+        case FileText::Unreadable:
+            return "Settings file " + path + " cannot be read (" + std::strerror(f.errnum) + "): read as empty";
+        default: return {};
+    }
 }
 
 [[noreturn]] void AccessError(const std::string& path, const std::string& what, int errnum) {
@@ -87,21 +115,82 @@ std::string Serialise(const IniData& data) {
     Raise(err::PathFileAccess, text);
 }
 
-// Names and values become single lines of the file; anything that would break a line or a
-// section header cannot be stored faithfully.
+// Names and values become single lines of the file that inih reads back as they were written;
+// anything that would break a line or a header, that inih would trim or cut short, or that it
+// would read as the start of a comment, cannot be stored.
 void CheckStorable(const SettingsStore::Entry& e) {
     auto bad = [](const std::string& s, bool isName) {
-        if (s.find_first_of("\r\n") != std::string::npos) return true;
-        return isName && (s.empty() || s.find_first_of("[]=:;#") != std::string::npos);
+        if (s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return true;
+        if (!s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) ||
+                           std::isspace(static_cast<unsigned char>(s.back()))))
+            return true;
+        return isName ? s.empty() || s.find_first_of("[]=:;#") != std::string::npos
+                      : s.find(';') != std::string::npos;
     };
-    if (bad(e.section, true) || bad(e.key, true) || bad(e.value, false))
+    // inih keeps section names to 49 bytes and reads lines of up to INI_MAX_LINE - 3.
+    const bool tooLong = e.section.size() > 49 || e.key.size() + 1 + e.value.size() > INI_MAX_LINE - 3;
+    if (tooLong || bad(e.section, true) || bad(e.key, true) || bad(e.value, false))
         Raise(err::InvalidPropertyValue, "Invalid property value: setting [" + e.section + "] " + e.key);
 }
 
-void ReplaceFile(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
+// The file a save replaces: the settings path with its symbolic links followed, so that a linked
+// file is replaced where it lives and the link stays a link.
+std::string FollowLinks(const std::string& path) {
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(p, ec)) return p.string();
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) AccessError(path, "follow the link", ec.value());
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    AccessError(path, "follow the link", ELOOP);
+}
+
+// Removes the temporary files (settings.ini.tmp-XXXXXX) that a save cut short left in the
+// folder. Best effort: a leftover that stays does no harm.
+void RemoveLeftovers(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp-";
+    DIR* dir = ::opendir(file.parent_path().c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view suffix = name.substr(prefix.size());
+        if (suffix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") !=
+            std::string_view::npos)
+            continue;
+        const std::string leftover = (file.parent_path() / name).string();
+        struct stat st {};
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(leftover.c_str());
+    }
+    ::closedir(dir);
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0644 & ~mask;
+}
+
+// Gives the oversized file a second name beside it, so the rename of the new file over the old
+// name leaves it there. A hard link: nothing is moved, and nothing is lost if the save stops.
+void KeepAside(const std::string& path) {
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = path + ".too-large" + (n == 1 ? std::string() : "-" + ToText(n));
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            std::fprintf(stderr, "The oversized settings file is kept as %s\n", aside.c_str());
+            return;
+        }
+        if (errno != EEXIST) AccessError(path, "keep aside the oversized", errno);
+    }
+    AccessError(path, "keep aside the oversized", EEXIST);
+}
+
+void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, bool keepOldAside) {
+    const fs::path target(path);
     std::error_code ec;
-    std::filesystem::create_directories(target.parent_path(), ec);
+    fs::create_directories(target.parent_path(), ec);
     if (ec) AccessError(path, "create the folder of", ec.value());
 
     std::string temp = path + ".tmp-XXXXXX";
@@ -111,6 +200,11 @@ void ReplaceFile(const std::string& path, const std::string& text) {
         ::unlink(temp.c_str());
         AccessError(path, what, errnum);
     };
+    if (::fchmod(fd, mode) != 0) {
+        const int e = errno;
+        ::close(fd);
+        fail("write", e);
+    }
     FILE* f = fdopen(fd, "w");
     if (!f) {
         const int e = errno;
@@ -123,6 +217,7 @@ void ReplaceFile(const std::string& path, const std::string& text) {
     if (std::fclose(f) != 0 || !written) fail("write", written ? errno : writeErr);
     try {
         if (BeforeReplaceHook()) BeforeReplaceHook()(temp);
+        if (keepOldAside) KeepAside(path);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;
@@ -151,26 +246,51 @@ std::string DefaultBaseDir() {
 
 namespace settings_internal {
 void SetBeforeReplaceHook(std::function<void(const std::string&)> hook) { BeforeReplaceHook() = std::move(hook); }
+size_t FileReads() { return fileReads; }
 }  // namespace settings_internal
+
+const std::string* SettingsStore::Values::Find(const std::string& section, const std::string& key) const {
+    const auto it = values_.find(settings_ini::SlotKey(section, key));
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+std::string SettingsStore::Values::Get(const std::string& section, const std::string& key,
+                                       const std::string& defaultValue) const {
+    const std::string* v = Find(section, key);
+    return v ? *v : defaultValue;
+}
+
+int16_t SettingsStore::Values::GetInt16(const std::string& section, const std::string& key,
+                                        int16_t defaultValue) const {
+    const std::string* v = Find(section, key);
+    return v ? ParseInt16(*v).value_or(defaultValue) : defaultValue;
+}
 
 SettingsStore::SettingsStore(std::string baseDir)
     : baseDir_(baseDir.empty() ? DefaultBaseDir() : std::move(baseDir)) {}
 
 std::string SettingsStore::FilePath(const std::string& app) const { return baseDir_ + "/" + app + "/settings.ini"; }
 
+SettingsStore::Values SettingsStore::Read(const std::string& app) const {
+    const std::string path = FilePath(app);
+    const FileText file = ReadCapped(path);
+    if (const std::string reason = EmptyReason(path, file); !reason.empty()) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        std::fflush(stderr);
+    }
+    Values v;
+    v.values_ = settings_ini::Parse(file.text, false).values;
+    return v;
+}
+
 std::string SettingsStore::GetSetting(const std::string& app, const std::string& section, const std::string& key,
                                       const std::string& defaultValue) const {
-    const IniData data = ReadFile(FilePath(app));
-    const std::string* v = data.Find(section, key);
-    return v ? *v : defaultValue;
+    return Read(app).Get(section, key, defaultValue);
 }
 
 int16_t SettingsStore::GetSettingInt16(const std::string& app, const std::string& section, const std::string& key,
                                        int16_t defaultValue) const {
-    const IniData data = ReadFile(FilePath(app));
-    const std::string* v = data.Find(section, key);
-    if (!v) return defaultValue;
-    return ParseInt16(*v).value_or(defaultValue);
+    return Read(app).GetInt16(section, key, defaultValue);
 }
 
 void SettingsStore::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
@@ -180,10 +300,24 @@ void SettingsStore::SaveSetting(const std::string& app, const std::string& secti
 
 void SettingsStore::SaveSettings(const std::string& app, const std::vector<Entry>& entries) {
     for (const Entry& e : entries) CheckStorable(e);
-    const std::string path = FilePath(app);
-    IniData data = ReadFile(path);
-    for (const Entry& e : entries) data.Set(e.section, e.key, e.value);
-    ReplaceFile(path, Serialise(data));
+    const std::string link = FilePath(app);
+    const std::string path = FollowLinks(link);
+    const FileText file = ReadCapped(path);
+    // A file that is there but could not be read is never replaced unseen.
+    if (file.state == FileText::Unreadable) AccessError(path, "read", file.errnum);
+    if (file.state == FileText::NotAFile)
+        Raise(err::PathFileAccess, "Path/File access error: " + path + " is not a regular file");
+
+    const settings_ini::Parsed parsed = settings_ini::Parse(file.text, true);
+    std::vector<settings_ini::Assignment> assignments;
+    for (const Entry& e : entries) assignments.push_back({e.section, e.key, e.value});
+    const std::string text = settings_ini::Rewrite(file.text, parsed, assignments);
+
+    RemoveLeftovers(path);
+    // Saves before links were followed wrote their temporary files beside the link.
+    if (fs::path(link).parent_path() != fs::path(path).parent_path()) RemoveLeftovers(link);
+    ReplaceFile(path, text, file.state == FileText::Missing ? NewFileMode() : file.mode,
+                file.state == FileText::TooLarge);
 }
 
 }  // namespace kiv

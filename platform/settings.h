@@ -1,9 +1,12 @@
-// The per-user settings store: ${XDG_CONFIG_HOME:-$HOME/.config}/<app>/settings.ini,
-// one section per section name, key=value lines. Every write replaces the file atomically.
+// The per-user settings store: ${XDG_CONFIG_HOME:-$HOME/.config}/<app>/settings.ini, key=value
+// lines under [section] headers. A save rewrites only the lines of the keys it writes and
+// replaces the file atomically; everything else in the file stays as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kiv {
@@ -14,23 +17,50 @@ public:
         std::string section, key, value;
     };
 
+    // One application's values as its file held them when it was read: the last value of each
+    // key on every line that parses; lines that do not parse are skipped.
+    class Values {
+    public:
+        // Null where the file gives the key no value.
+        const std::string* Find(const std::string& section, const std::string& key) const;
+        std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+        // Anything but a decimal 16-bit integer gives the default.
+        int16_t GetInt16(const std::string& section, const std::string& key, int16_t defaultValue) const;
+        size_t Count() const { return values_.size(); }
+
+    private:
+        friend class SettingsStore;
+        std::unordered_map<std::string, std::string> values_;
+    };
+
+    // A bigger file is read as empty, with the reason on standard error; the next save keeps it
+    // beside the new file as settings.ini.too-large (-2, -3, ... when that name is taken).
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
     // baseDir empty: from XDG_CONFIG_HOME, else $HOME/.config.
     explicit SettingsStore(std::string baseDir = {});
 
     std::string FilePath(const std::string& app) const;
 
-    // A missing file or key gives the default; a file that cannot be parsed counts as missing.
+    // Reads the file once. A missing file reads as empty; so does one that cannot be read, is
+    // not a regular file or is over kMaxFileBytes, each with the reason on standard error.
+    Values Read(const std::string& app) const;
+
+    // One read of the file for one value.
     std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
-    // As above, where anything but a decimal 16-bit integer gives the default.
     int16_t GetSettingInt16(const std::string& app, const std::string& section, const std::string& key,
                             int16_t defaultValue) const;
 
-    // Creates or replaces one value, keeping every other value of the file.
+    // Creates or replaces one value, keeping everything else in the file.
     void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                      const std::string& value);
-    // Several values in one atomic replacement of the file: all land or none.
-    // A failure raises err::PathFileAccess and leaves the old file as it was.
+    // Several values in one atomic replacement of the file: all land or none. The file is read
+    // once more and keeps its other lines byte for byte; a symbolic link stays and its target is
+    // replaced; the replacement keeps the old file's mode (a new file gets 0644 under the umask);
+    // temporary files an interrupted save left beside it are removed. A failure raises
+    // err::PathFileAccess and leaves the old file as it was; so does a file that exists but
+    // cannot be read, which a save must not overwrite unseen.
     void SaveSettings(const std::string& app, const std::vector<Entry>& entries);
 
 private:

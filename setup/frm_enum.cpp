@@ -27,14 +27,11 @@ WindowDesign EnumDesign() {
     return d;
 }
 
-// A saved position that does not fit the list as it is now is left out: the list keeps what
-// the load selected before.
-void RestoreIndex(ComboBox& box, int16_t saved) {
-    if (saved >= -1 && saved < box.ListCount()) box.SetListIndex(saved);
-}
-
-int16_t Saved(Toolkit& tk, const char* section, const char* key) {
-    return tk.Settings().GetSettingInt16("kiv", section, key, 0);
+// A saved position reads as a missing one unless it names an item of the list as it is now:
+// the first item, or nothing where the list is empty. A damaged file gives what a first run gives.
+int32_t SavedIndex(int16_t saved, const ComboBox& box) {
+    if (saved >= 0 && saved < box.ListCount()) return saved;
+    return box.ListCount() > 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -84,15 +81,15 @@ void FrmEnum::OnLoad() {
     Gfx_.EnumerateDisplayModes(cmbRes, cmbAdapters, cmbDevice);
     CmbFullscreen.SetListIndex(0);
 
-    Toolkit& tk = GetToolkit();
+    // The file is read once, here, for all five values.
+    const SettingsStore::Values saved = GetToolkit().Settings().Read("kiv");
     // The confirmation window's first use: it is created here, hidden.
     accept_->Touch();
-    const int16_t check = Saved(tk, "check", "check1");
-    if (check == 0 || check == 1) accept_->Check1.SetValue(check);
-    RestoreIndex(cmbAdapters, Saved(tk, "cmbBox", "adapters"));
-    RestoreIndex(cmbDevice, Saved(tk, "cmbBox", "renderer"));
-    RestoreIndex(cmbRes, Saved(tk, "cmbBox", "res"));
-    RestoreIndex(CmbFullscreen, Saved(tk, "cmbBox", "screen"));
+    accept_->Check1.SetValue(saved.GetInt16("check", "check1", 0) == 1 ? 1 : 0);
+    cmbAdapters.SetListIndex(SavedIndex(saved.GetInt16("cmbBox", "adapters", 0), cmbAdapters));
+    cmbDevice.SetListIndex(SavedIndex(saved.GetInt16("cmbBox", "renderer", 0), cmbDevice));
+    cmbRes.SetListIndex(SavedIndex(saved.GetInt16("cmbBox", "res", 0), cmbRes));
+    CmbFullscreen.SetListIndex(SavedIndex(saved.GetInt16("cmbBox", "screen", 0), CmbFullscreen));
 }
 
 void FrmEnum::OnUnload() {

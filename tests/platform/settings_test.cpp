@@ -1,16 +1,21 @@
-// The settings store: values round trip, bad or missing values give the default, and a
-// write replaces the file whole or not at all.
+// The settings store: values round trip, bad or missing values give the default, every line
+// that parses is read, a save changes only the lines of its keys, follows a symbolic link, keeps
+// the file's mode, clears leftovers, caps what it reads, and replaces the file whole or not at all.
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -21,6 +26,12 @@ namespace kiv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A literal's bytes, NULs included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -89,23 +100,88 @@ TEST_F(SettingsTest, OnlyDecimalSixteenBitIntegersReadAsNumbers) {
     }
 }
 
-TEST_F(SettingsTest, AFileThatCannotBeParsedReadsAsEmpty) {
+TEST_F(SettingsTest, EveryLineThatParsesIsRead) {
     UseDir();
-    WriteFile("[cmbBox]\nres=3\nthis line is no setting\n");
-    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", 0), 0);
-    WriteFile(std::string("\x00\x01\x02", 3));
-    EXPECT_EQ(store.GetSetting("kiv", "cmbBox", "res", "d"), "d");
+    // inih's line buffer is 200 bytes: a longer line is one line that does not parse, never read
+    // in pieces, whatever its tail past the buffer looks like.
+    const std::string longTail = "; " + std::string(197, 'x') + "res=7";
+    const std::string longValue = "other=" + std::string(300, 'v');
+    const std::string fits = std::string(193, '4');  // "res=" and 193 digits: 197 bytes, the most a line holds
+    const struct {
+        const char* what;
+        std::string file;
+        std::string res, screen;  // "-": none
+    } cases[] = {
+        {"a line without '='", "[cmbBox]\nres=3\nthis line is no setting\nscreen=1\n", "3", "1"},
+        {"a bad line first", "garbage\n[cmbBox]\nres=3\nscreen=1\n", "3", "1"},
+        {"a broken header keeps the section before", "[cmbBox]\nres=3\n[check\nscreen=1\n", "3", "1"},
+        {"a long line's tail is not a setting", "[cmbBox]\nres=3\n" + longTail + "\nscreen=1\n", "3", "1"},
+        {"a long value is skipped, the rest read", "[cmbBox]\n" + longValue + "\nres=3\nscreen=1\n", "3", "1"},
+        {"a long last line without a break", "[cmbBox]\nres=3\nscreen=1\n" + longTail, "3", "1"},
+        {"the longest line that fits", "[cmbBox]\nres=" + fits + "\nscreen=1\n", fits, "1"},
+        {"the longest with CR LF", "[cmbBox]\r\nres=" + fits + "\r\nscreen=1\r\n", fits, "1"},
+        {"one byte more is skipped", "[cmbBox]\nres=3\nres=" + fits + "4\nscreen=1\n", "3", "1"},
+        {"a line with a NUL byte", "[cmbBox]\nres=3\nscreen=1\n" + Bytes("screen=0\0junk") + "\n", "3", "1"},
+        {"NUL bytes cut no good line short", Bytes("\0\0\n[cmbBox]\nres=3\n\0=\nscreen=1\n"), "3", "1"},
+        {"CR LF line ends", "[cmbBox]\r\nres=3\r\nscreen=1\r\n", "3", "1"},
+        {"a byte order mark", "\xEF\xBB\xBF[cmbBox]\nres=3\nscreen=1\n", "3", "1"},
+        {"no break after the last line", "[cmbBox]\nres=3\nscreen=1", "3", "1"},
+        {"the last value of a key wins", "[cmbBox]\nres=1\nscreen=1\n[cmbBox]\nres=3\n", "3", "1"},
+        {"sections are case-sensitive", "[CMBBOX]\nres=3\n[cmbBox]\nscreen=1\n", "-", "1"},
+        {"nothing but garbage", Bytes("\x00\x01\x02[=\n\xff\xfe"), "-", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.file);
+        const SettingsStore::Values v = store.Read("kiv");
+        EXPECT_EQ(v.Get("cmbBox", "res", "-"), c.res);
+        EXPECT_EQ(v.Get("cmbBox", "screen", "-"), c.screen);
+    }
 }
 
-TEST_F(SettingsTest, SavingKeepsEveryOtherValue) {
+TEST_F(SettingsTest, ASaveRewritesOnlyTheLinesOfItsKeys) {
     UseDir();
-    WriteFile("; written by hand\n[cmbBox]\nadapters=1\nres=2\n[extra]\nkey=some text\n");
-    store.SaveSetting("kiv", "cmbBox", "res", "9");
-    store.SaveSetting("kiv", "check", "check1", "0");
-    EXPECT_EQ(store.GetSetting("kiv", "cmbBox", "adapters", ""), "1");
-    EXPECT_EQ(store.GetSetting("kiv", "cmbBox", "res", ""), "9");
-    EXPECT_EQ(store.GetSetting("kiv", "extra", "key", ""), "some text");
-    EXPECT_EQ(store.GetSetting("kiv", "check", "check1", ""), "0");
+    const std::vector<SettingsStore::Entry> five = {{"check", "check1", "1"},
+                                                    {"cmbBox", "adapters", "0"},
+                                                    {"cmbBox", "renderer", "1"},
+                                                    {"cmbBox", "res", "2"},
+                                                    {"cmbBox", "screen", "1"}};
+    const std::string longLine = "; " + std::string(250, 'z') + "\n";
+    const std::string binary = Bytes("\x01\0\xff\n");
+    const struct {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"comments, foreign keys and spacing stay; keys change in place",
+         "; my notes\n# more notes\n[check]\ncheck1 = 0 ; inline\n\n[cmbBox]\n  adapters=3\nrenderer=0\nres=5\n"
+         "screen=0\n[extra]\nkey = some text\n",
+         "; my notes\n# more notes\n[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=2\n"
+         "screen=1\n[extra]\nkey = some text\n"},
+        {"missing keys go after the last line of their section",
+         "[cmbBox]\nres=5\nmine=9\n\n[other]\nx=1\n[check]\n",
+         "[cmbBox]\nres=2\nmine=9\nadapters=0\nrenderer=1\nscreen=1\n\n[other]\nx=1\n[check]\n\n[check]\ncheck1=1\n"},
+        {"later lines of a key written are dropped, other keys stay",
+         "[cmbBox]\nres=5\nres=6\n[check]\ncheck1=0\n[cmbBox]\nres=7\nscreen=0\n  continued\nkeep=1\n",
+         "[cmbBox]\nres=2\n[check]\ncheck1=1\n[cmbBox]\nscreen=1\nkeep=1\nadapters=0\nrenderer=1\n"},
+        {"bad and long lines stay byte for byte",
+         "[cmbBox]\nno equals sign\n" + longLine + binary + "res=5\n[broken\nscreen=0\n[check]\ncheck1=0",
+         "[cmbBox]\nno equals sign\n" + longLine + binary +
+             "res=2\n[broken\nscreen=1\nadapters=0\nrenderer=1\n[check]\ncheck1=1\n"},
+        {"CR LF lines keep their ends", "[check]\r\ncheck1=0\r\n[cmbBox]\r\nres=5\r\n",
+         "[check]\r\ncheck1=1\r\n[cmbBox]\r\nres=2\r\nadapters=0\r\nrenderer=1\r\nscreen=1\r\n"},
+        {"no break after the last line", "[cmbBox]\nres=5",
+         "[cmbBox]\nres=2\nadapters=0\nrenderer=1\nscreen=1\n\n[check]\ncheck1=1\n"},
+        {"keys before any section are foreign", "res=5\n",
+         "res=5\n\n[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=2\nscreen=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.before);
+        store.SaveSettings("kiv", five);
+        EXPECT_EQ(ReadFile(), c.after);
+        const SettingsStore::Values v = store.Read("kiv");
+        for (const auto& e : five) EXPECT_EQ(v.Get(e.section, e.key, "-"), e.value) << e.key;
+    }
 }
 
 TEST_F(SettingsTest, SaveSettingsReplacesTheFileOnceWithAllValues) {
@@ -152,12 +228,253 @@ TEST_F(SettingsTest, AnUnwritableFolderIsAPathFileAccessErrorNamingTheFile) {
     EXPECT_EQ(blocked.GetSettingInt16("kiv", "cmbBox", "res", 4), 4);
 }
 
-TEST_F(SettingsTest, LineBreaksInNamesOrValuesAreRefused) {
+TEST_F(SettingsTest, NamesOrValuesThatWouldNotReadBackAreRefused) {
     UseDir();
-    EXPECT_THROW(store.SaveSetting("kiv", "cmbBox", "res", "1\n[evil]"), RuntimeError);
-    EXPECT_THROW(store.SaveSetting("kiv", "a]b", "res", "1"), RuntimeError);
-    EXPECT_THROW(store.SaveSetting("kiv", "cmbBox", "k=v", "1"), RuntimeError);
+    const struct {
+        const char* what;
+        SettingsStore::Entry e;
+    } cases[] = {
+        {"a line break in a value", {"cmbBox", "res", "1\n[evil]"}},
+        {"a bracket in a section", {"a]b", "res", "1"}},
+        {"'=' in a key", {"cmbBox", "k=v", "1"}},
+        {"an empty key", {"cmbBox", "", "1"}},
+        {"a NUL in a value", {"cmbBox", "res", std::string("1\0", 2)}},
+        {"blanks inih trims", {"cmbBox", "res", " 1"}},
+        {"a comment in a value", {"cmbBox", "res", "1 ;x"}},
+        {"a section longer than inih keeps", {std::string(50, 's'), "res", "1"}},
+        {"a line longer than inih reads", {"cmbBox", "res", std::string(194, '1')}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            store.SaveSettings("kiv", {c.e});
+            ADD_FAILURE() << "stored";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), err::InvalidPropertyValue);
+        }
+    }
     EXPECT_FALSE(fs::exists(store.FilePath("kiv")));
+    // The longest that fit read back as written.
+    const SettingsStore::Entry longest{std::string(49, 's'), "res", std::string(193, '1')};
+    store.SaveSettings("kiv", {longest});
+    EXPECT_EQ(store.GetSetting("kiv", longest.section, "res", "-"), longest.value);
+}
+
+// size bytes of settings: a [cmbBox] header, comment lines, and `last` as the final line.
+std::string FileOfSize(size_t size, const std::string& last) {
+    std::string text = "[cmbBox]\n";
+    const std::string comment = "; " + std::string(97, 'c') + "\n";
+    while (text.size() + comment.size() + last.size() + 3 <= size) text += comment;
+    text += "; " + std::string(size - text.size() - last.size() - 3, 'c') + "\n" + last;
+    return text;
+}
+
+TEST_F(SettingsTest, AFileOverTheCapReadsAsEmptyAndASaveKeepsItAside) {
+    UseDir();
+    // Ten megabytes of good lines.
+    std::string big = "[cmbBox]\nres=3\n";
+    for (int k = 0; big.size() < 10u << 20; ++k) big += "key" + std::to_string(k) + "=value of key " + std::to_string(k) + "\n";
+    WriteFile(big);
+    testing::internal::CaptureStderr();
+    const SettingsStore::Values v = store.Read("kiv");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(v.Count(), 0u);
+    EXPECT_EQ(v.GetInt16("cmbBox", "res", -1), -1);
+    EXPECT_NE(said.find(store.FilePath("kiv") + " is " + std::to_string(big.size()) + " bytes, over the limit"),
+              std::string::npos)
+        << said;
+
+    testing::internal::CaptureStderr();
+    store.SaveSettings("kiv", {{"cmbBox", "res", "2"}});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("kept as " + store.FilePath("kiv") + ".too-large"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(), "[cmbBox]\nres=2\n");
+    std::ifstream kept(store.FilePath("kiv") + ".too-large", std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(kept), {}, big.begin(), big.end())) << "kept byte for byte";
+
+    // A second oversized file does not replace the first one kept.
+    WriteFile(big + "more=1\n");
+    testing::internal::CaptureStderr();
+    store.SaveSettings("kiv", {{"cmbBox", "res", "4"}});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::file_size(store.FilePath("kiv") + ".too-large"), big.size());
+    EXPECT_EQ(fs::file_size(store.FilePath("kiv") + ".too-large-2"), big.size() + 7);
+    auto names = FolderEntries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.ini", "settings.ini.too-large", "settings.ini.too-large-2"}));
+}
+
+TEST_F(SettingsTest, TheCapIsOneMegabyte) {
+    UseDir();
+    const std::string atCap = FileOfSize(SettingsStore::kMaxFileBytes, "res=3\n");
+    ASSERT_EQ(atCap.size(), SettingsStore::kMaxFileBytes);
+    WriteFile(atCap);
+    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 3);
+    store.SaveSettings("kiv", {{"cmbBox", "res", "4"}});
+    EXPECT_EQ(ReadFile(), atCap.substr(0, atCap.size() - 6) + "res=4\n") << "a save keeps every other line";
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
+
+    WriteFile(FileOfSize(SettingsStore::kMaxFileBytes + 1, "res=3\n"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("over the limit of 1048576"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
+    UseDir();
+    const fs::path folder = fs::path(store.FilePath("kiv")).parent_path();
+    const fs::path dotfiles = fs::path(dir) / "dotfiles";
+    const struct {
+        const char* what;
+        fs::path link;   // what settings.ini points to
+        fs::path target; // the file behind it
+        bool exists;
+    } cases[] = {
+        {"a relative link", "../dotfiles/kiv.ini", dotfiles / "kiv.ini", true},
+        {"an absolute link to a link", dotfiles / "chain", dotfiles / "real.ini", true},
+        {"a link to a file not there yet", dotfiles / "new.ini", dotfiles / "new.ini", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::remove_all(dotfiles);
+        fs::create_directories(folder);
+        fs::create_directories(dotfiles);
+        if (c.exists) std::ofstream(c.target) << "; mine\n[cmbBox]\nres=1\n";
+        if (c.link.filename() == "chain") fs::create_symlink(c.target, c.link);
+        fs::create_symlink(c.link, folder / "settings.ini");
+        // Leftovers of interrupted saves, beside the link and beside the target.
+        std::ofstream(folder / "settings.ini.tmp-Ab12Cd") << "x";
+        std::ofstream(fs::path(c.target).parent_path() / (c.target.filename().string() + ".tmp-Zz9Yy8")) << "x";
+
+        store.SaveSettings("kiv", {{"cmbBox", "res", "2"}});
+        EXPECT_TRUE(fs::is_symlink(folder / "settings.ini"));
+        EXPECT_EQ(fs::read_symlink(folder / "settings.ini"), c.link);
+        std::ifstream in(c.target);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), c.exists ? "; mine\n[cmbBox]\nres=2\n" : "[cmbBox]\nres=2\n");
+        EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 2);
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
+        for (const auto& e : fs::directory_iterator(dotfiles))
+            EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(SettingsTest, ALinkLoopIsAnErrorAndNothingIsWritten) {
+    UseDir();
+    const fs::path folder = fs::path(store.FilePath("kiv")).parent_path();
+    fs::create_directories(folder);
+    fs::create_symlink("loop", folder / "settings.ini");
+    fs::create_symlink("settings.ini", folder / "loop");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.Read("kiv").Count(), 0u);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+    try {
+        store.SaveSettings("kiv", {{"cmbBox", "res", "2"}});
+        ADD_FAILURE() << "saved through a loop";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.Number(), err::PathFileAccess);
+        EXPECT_NE(e.Description().find("link"), std::string::npos) << e.Description();
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "settings.ini"));
+    EXPECT_TRUE(fs::is_symlink(folder / "loop"));
+}
+
+TEST_F(SettingsTest, AReplacementKeepsTheModeOfTheFileItReplaces) {
+    UseDir();
+    const std::string path = store.FilePath("kiv");
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0444)}) {
+        SCOPED_TRACE(int(mode));
+        WriteFile("[cmbBox]\nres=1\n");
+        fs::permissions(path, mode);
+        store.SaveSettings("kiv", {{"cmbBox", "res", "2"}});
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 2);
+    }
+    // A new file: 0644 under the umask.
+    const mode_t old = ::umask(022);
+    for (const auto& [mask, mode] : {std::pair{022, 0644}, {077, 0600}, {002, 0644}, {027, 0640}}) {
+        SCOPED_TRACE(mask);
+        fs::remove(path);
+        ::umask(mode_t(mask));
+        store.SaveSettings("kiv", {{"cmbBox", "res", "3"}});
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(mode));
+    }
+    ::umask(old);
+}
+
+TEST_F(SettingsTest, ASaveRemovesTheLeftoversOfInterruptedSaves) {
+    UseDir();
+    WriteFile("[cmbBox]\nres=1\n");
+    const fs::path folder = fs::path(store.FilePath("kiv")).parent_path();
+    for (const char* name : {"settings.ini.tmp-AbC123", "settings.ini.tmp-zzzzzz", "settings.ini.tmp-000000"})
+        std::ofstream(folder / name) << "[cmbBox]\nres=9\n";
+    // Not ours, or not a file: left alone.
+    const std::vector<std::string> others = {"settings.ini.tmp-12345", "settings.ini.tmp-abcdefg", "other.ini.tmp-abcdef",
+                                             "settings.ini.tmp-a.b-c", "settings.ini.tmp-dir123"};
+    for (const auto& name : others) {
+        if (name == "settings.ini.tmp-dir123")
+            fs::create_directory(folder / name);
+        else
+            std::ofstream(folder / name) << "x";
+    }
+    store.SaveSettings("kiv", {{"cmbBox", "res", "2"}});
+    auto names = FolderEntries();
+    std::sort(names.begin(), names.end());
+    auto expected = others;
+    expected.push_back("settings.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadFile(), "[cmbBox]\nres=2\n");
+}
+
+TEST_F(SettingsTest, WhatIsNotARegularFileReadsAsEmptyAndIsNotReplaced) {
+    UseDir();
+    const std::string path = store.FilePath("kiv");
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(fs::path(path).parent_path());
+        fs::create_directories(fs::path(path).parent_path());
+        if (std::string(kind) == "folder")
+            fs::create_directory(path);
+        else
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(store.Read("kiv").Count(), 0u);  // a FIFO with no writer must not hang the read
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+        EXPECT_THROW(store.SaveSettings("kiv", {{"cmbBox", "res", "2"}}), RuntimeError);
+        EXPECT_EQ(fs::status(path).type(), std::string(kind) == "folder" ? fs::file_type::directory : fs::file_type::fifo);
+    }
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverReplacedUnseen) {
+    UseDir();
+    WriteFile("; the player's own\n[cmbBox]\nres=1\n");
+    const std::string path = store.FilePath("kiv");
+    // Folders anyone may pass through and write to; the file itself unreadable.
+    fs::permissions(dir, fs::perms(0755));
+    fs::permissions(fs::path(path).parent_path(), fs::perms(0777));
+    fs::permissions(path, fs::perms(0));
+    const int result = test::WherePermissionsApply([&] {
+        if (::access(path.c_str(), R_OK) == 0) return 1;  // the permission does not hold here
+        testing::internal::CaptureStderr();
+        const size_t count = store.Read("kiv").Count();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (count != 0 || said.find("cannot be read (Permission denied)") == std::string::npos) return 2;
+        try {
+            store.SaveSettings("kiv", {{"cmbBox", "res", "2"}});
+            return 3;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != err::PathFileAccess || e.Description().find("Permission denied") == std::string::npos)
+                return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    fs::permissions(path, fs::perms(0644));
+    EXPECT_EQ(ReadFile(), "; the player's own\n[cmbBox]\nres=1\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
 }
 
 TEST(SettingsLocation, FollowsXdgConfigHomeElseHome) {

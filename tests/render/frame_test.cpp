@@ -9,10 +9,13 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 #include "game/game.h"
 #include "platform/error.h"
 #include "render/dx.h"
 #include "support.h"
+#include "tests/support/unprivileged.h"
 #include "tools/bmp.h"
 
 namespace kiv {
@@ -337,6 +340,28 @@ TEST(FrameBitmaps, MissingOrBrokenBitmapIsAnErrorNamingTheFile) {
         EXPECT_EQ(e.Number(), err::InvalidPicture);
         EXPECT_EQ(e.Description(), "Invalid picture: " + brick);
     }
+    // A good bitmap the player may not read: the folders open to all, the file to nobody.
+    std::filesystem::copy_file(std::string(KIV_SOURCE_DIR) + "/Bitmaps/Brick.bmp", brick,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(folder.Path() + "/Bitmaps", std::filesystem::perms(0755));
+    std::filesystem::permissions(brick, std::filesystem::perms(0));
+    const int unreadable = test::WherePermissionsApply([&] {
+        if (::access(brick.c_str(), R_OK) == 0) return 1;  // the permission does not hold here
+        try {
+            LoadTextures(gfx, textures);
+            return 2;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != err::PermissionDenied) return 3;
+            if (FormatError(e) != "Error 70: Permission denied: " + brick) return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(unreadable, 0);
+    std::filesystem::permissions(brick, std::filesystem::perms(0644));
+    ReleaseTextures(textures);
+    EXPECT_NO_THROW(LoadTextures(gfx, textures)) << "the same file, readable";
+    ReleaseTextures(textures);
 }
 
 }  // namespace

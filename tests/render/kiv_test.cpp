@@ -360,6 +360,8 @@ TEST_F(ClsKivTest, UnreadableBitmapsAreErrorsNamingTheFile) {
         {"CreateTextureFromFileEx", gfx::E_FILENOTFOUND, -1, err::FileNotFound, "File not found: " + path},
         {"CreateTextureFromFile", gfx::E_FILENOTFOUND, 0, err::FileNotFound, "File not found: " + path},
         {"CreateTextureFromFile", gfx::D3DXERR_INVALIDDATA, 0, err::InvalidPicture, "Invalid picture: " + path},
+        {"CreateTextureFromFileEx", gfx::E_ACCESSDENIED, -1, err::PermissionDenied, "Permission denied: " + path},
+        {"CreateTextureFromFile", gfx::E_ACCESSDENIED, 0, err::PermissionDenied, "Permission denied: " + path},
         {"CreateTextureFromFileEx", gfx::D3DERR_OUTOFVIDEOMEMORY, -1, gfx::D3DERR_OUTOFVIDEOMEMORY, ""},
     };
     for (const Case& c : cases) {

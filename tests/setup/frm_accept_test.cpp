@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "platform/settings_internal.h"
 #include "setup_rig.h"
 
 namespace kiv::test {
@@ -175,6 +176,23 @@ TEST_F(Confirmation, OkSavesAllFiveChoicesThenStartsTheGame) {
     EXPECT_EQ(rig.store.GetSettingInt16("kiv", "check", "check1", -9), 1);
 }
 
+TEST_F(Confirmation, OkKeepsThePlayersOwnLinesAndReadsTheFileOnceMore) {
+    // A hand-edited file: comments, a foreign section, a damaged line, a value out of its list.
+    const std::string before =
+        "; kept in my dotfiles\n[check]\ncheck1=0\n\n[cmbBox]\nadapters=1\nrenderer=0\nres=99\nscreen=1\n"
+        "a damaged line\n[theme]\ncolour = dark ; mine\n";
+    rig.WriteSettings(before);
+    rig.Load();
+    frm.cmbRes.SetListIndex(2);
+    const size_t reads = settings_internal::FileReads();
+    Play(&acc.OKButton);
+    ASSERT_EQ(rig.starts.size(), 1u);
+    EXPECT_EQ(settings_internal::FileReads() - reads, 1u);
+    EXPECT_EQ(rig.SettingsText(),
+              "; kept in my dotfiles\n[check]\ncheck1=0\n\n[cmbBox]\nadapters=1\nrenderer=0\nres=2\nscreen=1\n"
+              "a damaged line\n[theme]\ncolour = dark ; mine\n");
+}
+
 TEST_F(Confirmation, ATickedBoxSavedEarlierSkipsTheWindow) {
     rig.WriteSettings("[check]\ncheck1=1\n[cmbBox]\nadapters=1\nrenderer=0\nres=1\nscreen=1\n");
     rig.Load();
@@ -217,7 +235,8 @@ TEST_F(Confirmation, NoModeSelectedTellsThePlayerAndStartsNothing) {
     } cases[] = {
         {"no modes", {ScriptedAdapter::Named("Empty")}, ""},
         {"no adapter", {}, ""},
-        {"nothing restored", TwoAdapters(), "[cmbBox]\nres=-1\n"},
+        // A saved position where no mode is listed: still nothing selected.
+        {"no modes, a saved position", {ScriptedAdapter::Named("Empty")}, "[cmbBox]\nres=2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "platform/settings_internal.h"
 #include "setup_rig.h"
 
 namespace kiv::test {
@@ -132,29 +133,47 @@ TEST_F(SetupWindow, SavedRendererOfTheFirstAdapter) {
     ExpectChoice({0, 1, 8, 0, 0});
 }
 
-TEST_F(SetupWindow, SavedValuesThatDoNotFitAreLeftOut) {
-    // What the load selects before restoring: the last adapter, its last renderer, the
-    // seventh mode from the end; then the restored values, each only where it fits.
+TEST_F(SetupWindow, SavedValuesOutsideTheirListsReadAsMissingKeys) {
+    // A missing key reads as 0, the first item; so does any value that names no item of its list
+    // as the list stands when the value is restored, and the check box takes only 0 or 1. Adapter
+    // 0 of TwoAdapters has both renderers and 9 modes, adapter 1 the reference one and 3 modes.
+    const auto eight = std::vector<ScriptedAdapter>{ScriptedAdapter::Named("Eight", Modes(8))};
+    const auto noModes = std::vector<ScriptedAdapter>{ScriptedAdapter::Named("No Modes")};
     struct Case {
         const char* what;
+        std::vector<ScriptedAdapter> adapters;
         const char* file;
         Choice expected;
+        int32_t modesListed;
     } cases[] = {
-        {"resolution past the list", "[cmbBox]\nres=9\n", {0, 0, 2, 0, 0}},
-        {"adapter past the list", "[cmbBox]\nadapters=2\nres=1\n", {1, 0, 1, 0, 0}},
-        {"negative renderer", "[cmbBox]\nrenderer=-2\n", {0, 1, 0, 0, 0}},
-        {"screen past the list", "[cmbBox]\nscreen=2\n", {0, 0, 0, 0, 0}},
-        {"nothing selected is a fit", "[cmbBox]\nscreen=-1\nres=-1\n", {0, 0, -1, -1, 0}},
-        {"check box other than 0 or 1", "[check]\ncheck1=-1\n", {0, 0, 0, 0, 0}},
-        {"check box 2", "[check]\ncheck1=2\n[cmbBox]\nscreen=1\n", {0, 0, 0, 1, 0}},
-        {"not a number reads as 0", "[check]\ncheck1=yes\n[cmbBox]\nadapters=one\nres=1.5\nscreen=1x\n",
-         {0, 0, 0, 0, 0}},
-        {"beyond 16 bits reads as 0", "[cmbBox]\nadapters=65537\nres=40000\n", {0, 0, 0, 0, 0}},
-        {"a file that cannot be read", "[cmbBox\n\x01\xff=\n", {0, 0, 0, 0, 0}},
+        {"values that fit are kept", TwoAdapters(),
+         "[check]\ncheck1=1\n[cmbBox]\nadapters=1\nrenderer=0\nres=2\nscreen=1\n", {1, 0, 2, 1, 1}, 3},
+        {"the last item of each list fits", TwoAdapters(), "[cmbBox]\nadapters=0\nrenderer=1\nres=8\nscreen=1\n",
+         {0, 1, 8, 1, 0}, 9},
+        {"renderer past the list", TwoAdapters(), "[cmbBox]\nrenderer=9\n", {0, 0, 0, 0, 0}, 9},
+        {"renderer past the second adapter's one", TwoAdapters(), "[cmbBox]\nadapters=1\nrenderer=1\nres=1\n",
+         {1, 0, 1, 0, 0}, 3},
+        {"res=99 with 8 modes", eight, "[cmbBox]\nres=99\n", {0, 0, 0, 0, 0}, 8},
+        {"res one past the list", TwoAdapters(), "[cmbBox]\nres=9\n", {0, 0, 0, 0, 0}, 9},
+        {"res past the second adapter's modes", TwoAdapters(), "[cmbBox]\nadapters=1\nres=3\n", {1, 0, 0, 0, 0}, 3},
+        {"adapter past the list", TwoAdapters(), "[cmbBox]\nadapters=2\nres=1\n", {0, 0, 1, 0, 0}, 9},
+        {"adapter far past the list", TwoAdapters(), "[cmbBox]\nadapters=32767\nrenderer=1\n", {0, 1, 0, 0, 0}, 9},
+        {"screen past its two items", TwoAdapters(), "[cmbBox]\nscreen=2\n", {0, 0, 0, 0, 0}, 9},
+        {"nothing selected (-1) is no item", TwoAdapters(),
+         "[cmbBox]\nadapters=-1\nrenderer=-1\nres=-1\nscreen=-1\n", {0, 0, 0, 0, 0}, 9},
+        {"other negative values", TwoAdapters(),
+         "[check]\ncheck1=-1\n[cmbBox]\nadapters=-2\nrenderer=-32768\nres=-7\nscreen=-2\n", {0, 0, 0, 0, 0}, 9},
+        {"check box 2", TwoAdapters(), "[check]\ncheck1=2\n[cmbBox]\nscreen=1\n", {0, 0, 0, 1, 0}, 9},
+        {"check box far out", TwoAdapters(), "[check]\ncheck1=32767\n", {0, 0, 0, 0, 0}, 9},
+        {"an empty list: nothing selected", noModes, "[cmbBox]\nres=4\n", {0, 0, -1, 0, 0}, 0},
+        {"an empty list and no value", noModes, "", {0, 0, -1, 0, 0}, 0},
+        {"not a number reads as 0", TwoAdapters(),
+         "[check]\ncheck1=yes\n[cmbBox]\nadapters=one\nres=1.5\nscreen=1x\n", {0, 0, 0, 0, 0}, 9},
+        {"beyond 16 bits reads as 0", TwoAdapters(), "[cmbBox]\nadapters=65537\nres=40000\n", {0, 0, 0, 0, 0}, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetupRig r(TwoAdapters());
+        SetupRig r(c.adapters);
         r.WriteSettings(c.file);
         const std::string before = r.SettingsText();
         ASSERT_NO_THROW(r.Load());
@@ -163,9 +182,27 @@ TEST_F(SetupWindow, SavedValuesThatDoNotFitAreLeftOut) {
         EXPECT_EQ(r.frmEnum->cmbRes.ListIndex(), c.expected.res);
         EXPECT_EQ(r.frmEnum->CmbFullscreen.ListIndex(), c.expected.screen);
         EXPECT_EQ(r.frmAccept->Check1.Value(), c.expected.check);
+        EXPECT_EQ(r.frmEnum->cmbRes.ListCount(), c.modesListed) << "the modes of the adapter and renderer shown";
         EXPECT_EQ(r.SettingsText(), before);
         EXPECT_TRUE(r.messages.empty());
     }
+}
+
+TEST_F(SetupWindow, OneDamagedLineKeepsTheOthers) {
+    // Good lines around lines that do not parse: without '=', a broken header, one longer than
+    // inih's 200-byte line buffer whose tail past the buffer reads "res=0", a NUL byte.
+    rig.WriteSettings("[check]\ncheck1=1\nthis line is no setting\n[cmbBox]\nadapters=1\n[cmbBox\nrenderer=0\nres=2\n; " +
+                      std::string(197, 'x') + "res=0\n" + std::string("scr\0een=0\n", 10) + "screen=1\n");
+    rig.Load();
+    ExpectChoice({1, 0, 2, 1, 1});
+}
+
+TEST_F(SetupWindow, TheLoadReadsTheFileOnce) {
+    rig.WriteSettings("[check]\ncheck1=0\n[cmbBox]\nadapters=0\nrenderer=1\nres=4\nscreen=1\n");
+    const size_t before = settings_internal::FileReads();
+    rig.Load();
+    EXPECT_EQ(settings_internal::FileReads() - before, 1u);
+    ExpectChoice({0, 1, 4, 1, 0});
 }
 
 TEST_F(SetupWindow, PickingAnAdapterRelistsItsRenderersAndModes) {

@@ -1,10 +1,12 @@
 // Arbitrary bytes as the settings file of the setup window's load: whatever the file holds, the
-// load finishes and every control ends in range, on the lists of the adapter it shows.
+// load finishes, every list shows one of its items (a value outside its list reads as the first
+// item), the lists are those of the adapter shown, and the file is left as it was.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -20,7 +22,8 @@ void Check(bool ok, const char* what) {
     std::abort();
 }
 
-bool InRange(const ComboBox& box) { return box.ListIndex() >= -1 && box.ListIndex() < box.ListCount(); }
+// Every list of this load holds items, so each shows one.
+bool InRange(const ComboBox& box) { return box.ListIndex() >= 0 && box.ListIndex() < box.ListCount(); }
 
 // One toolkit for the whole run; its settings live in a folder of their own, named by
 // XDG_CONFIG_HOME so the store finds it as it would for a player.
@@ -77,12 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(InRange(frmEnum.CmbFullscreen) && frmEnum.CmbFullscreen.ListCount() == 2, "CmbFullscreen");
     const int16_t check = frmAccept.Check1.Value();
     Check(check == 0 || check == 1, "Check1");
-    // Adapter 0 has both renderers and nine modes, adapter 1 only the reference rasterizer and
-    // three; with no adapter selected (a saved -1) both renderers are listed and no mode.
+    // Adapter 0 has both renderers and nine modes, adapter 1 only the reference rasterizer and three.
     const int32_t adapter = frmEnum.cmbAdapters.ListIndex();
     Check(frmEnum.cmbDevice.ListCount() == (adapter == 1 ? 1 : 2), "cmbDevice lists the renderers of the adapter");
-    Check(frmEnum.cmbRes.ListCount() == (adapter == 1 ? 3 : adapter == 0 ? 9 : 0), "cmbRes lists its modes");
+    Check(frmEnum.cmbRes.ListCount() == (adapter == 1 ? 3 : 9), "cmbRes lists its modes");
     Check(h.messages.empty(), "no message");
     Check(script->live.dx == 0 && script->live.d3d == 0, "graphics objects released");
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Check(after == std::string(reinterpret_cast<const char*>(data), size), "the file is as it was");
+    }
     return 0;
 }

@@ -10,6 +10,8 @@ packages=(
   # rsvg-convert: ImageMagick renders the SVG icon through it when its own SVG coder is not installed
   xvfb xdotool x11-utils imagemagick librsvg2-bin openbox desktop-file-utils
   jq bc
+  # xrdb sets the desktop's dpi, tesseract reads message boxes back in the end-to-end tests
+  x11-xserver-utils tesseract-ocr tesseract-ocr-eng
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core

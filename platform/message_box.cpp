@@ -21,6 +21,7 @@ namespace {
 // manager's frame may take beside the client area.
 constexpr float kMargin = 12, kGap = 12, kButtonWidth = 81, kButtonHeight = 25;
 constexpr float kPreferredTextWidth = 600, kFrameWidth = 16, kFrameHeight = 48;
+constexpr int32_t kSlack = 2;
 
 // Length of the longest start of `word` no wider than maxWidth, ending at a character boundary
 // and never less than one character.
@@ -123,7 +124,8 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, const std::function<flo
                                   float lineHeight, float scale, int32_t screenWidth, int32_t screenHeight) {
     const float margin = kMargin * scale, gap = kGap * scale;
     const float buttonWidth = kButtonWidth * scale, buttonHeight = kButtonHeight * scale;
-    const float room = static_cast<float>(screenWidth) - 2 * margin - kFrameWidth * scale;
+    // The drawn text gets kSlack pixels past its widest line.
+    const float room = static_cast<float>(screenWidth) - 2 * margin - kFrameWidth * scale - kSlack;
     const float maxWidth = std::max(buttonWidth, std::min(kPreferredTextWidth * scale, room));
 
     std::vector<std::string> lines;
@@ -149,7 +151,7 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, const std::function<flo
     }
     const int32_t m = static_cast<int32_t>(std::lround(margin));
     // A little room past the widest line, so that drawing never wraps it again.
-    const int32_t tw = static_cast<int32_t>(std::ceil(textWidth)) + 2;
+    const int32_t tw = static_cast<int32_t>(std::ceil(textWidth)) + kSlack;
     const int32_t th = static_cast<int32_t>(std::ceil(lineHeight * static_cast<float>(lines.size())));
     const int32_t bw = static_cast<int32_t>(std::lround(buttonWidth)), bh = static_cast<int32_t>(std::lround(buttonHeight));
     l.clientWidth = std::max(tw, bw) + 2 * m;

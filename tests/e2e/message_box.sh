@@ -10,9 +10,7 @@ xdotool mousemove 2 2
 mkdir -p "$XDG_CONFIG_HOME"
 : >"$XDG_CONFIG_HOME/kiv"
 
-# box_id: the id of the program's message box (titled "kiv"), or nothing.
-box_id() { xwininfo -root -tree | awk '/"kiv": \(/ && !found { print $1; found = 1 }'; }
-has_box() { [[ -n "$(box_id)" ]]; }
+has_box() { [[ -n "$(message_box)" ]]; }
 # words FILE: the text as lower-case letters and digits alone, for comparing OCR with the original.
 words() { tr -cd '[:alnum:]' <"$1" | tr '[:upper:]' '[:lower:]'; }
 
@@ -26,7 +24,7 @@ open_box() {
   sleep 0.3
   xdotool key --window "$confirm" Return
   wait_until 10 has_box || fail "no message box after a failed save"
-  BOX=$(box_id)
+  BOX=$(message_box)
   sleep 0.5 # its first frames
 }
 

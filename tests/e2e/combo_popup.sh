@@ -31,8 +31,9 @@ for box in "adapters 360 1920 4455 315" "renderers 360 2640 4455 315" "screen 36
   echo "$name list: columns $min..$max, box $want_min..$want_max"
   ((min >= want_min - 1 && min <= want_min + 1 && max >= want_max - 1 && max <= want_max + 1)) ||
     fail "the $name list spans columns $min..$max, its box $want_min..$want_max"
-  xdotool key --window "$setup" Escape
-  sleep 0.3
+  # A click on an empty spot closes the list.
+  click_in "$setup" 5 345
+  sleep 0.2
 done
 # shellcheck disable=SC2086
 click_twips "$setup" $QUIT_BUTTON

@@ -177,6 +177,15 @@ void SetCursorFor(Toolkit::Impl& tk, const Window& w) {
     }
 }
 
+// The visible button that Escape (cancel) or Enter (default) presses, or null.
+Button* KeyButton(Window& w, bool cancel) {
+    for (Control* c : w.Controls()) {
+        auto* b = dynamic_cast<Button*>(c);
+        if (b && b->Visible() && (cancel ? b->IsCancel() : b->IsDefault())) return b;
+    }
+    return nullptr;
+}
+
 void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     uint32_t id = 0;
     switch (e.type) {
@@ -202,7 +211,13 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                if (w->Design().controlBox) w->Unload();
+                if (w->Design().controlBox) {
+                    w->Unload();
+                } else if (Button* b = KeyButton(*w, true)) {
+                    // A window designed without a close box that the window manager offers one
+                    // for anyway (openbox always does): closing it is its cancel button.
+                    wi.queued.push_back([b] { b->Press(); });
+                }
                 return;
             }
             // Window managers that offer these anyway (openbox ignores the Motif hints for
@@ -224,15 +239,9 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
                 if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_ESCAPE) {
                     if (popup) {
                         if (sym != SDLK_ESCAPE) wi.navActivate = true;
-                    } else {
-                        for (Control* c : w->Controls()) {
-                            auto* b = dynamic_cast<Button*>(c);
-                            if (b && b->Visible() && (sym == SDLK_ESCAPE ? b->IsCancel() : b->IsDefault())) {
-                                // Pressed like a click: after the frame, never inside it.
-                                wi.queued.push_back([b] { b->Press(); });
-                                break;
-                            }
-                        }
+                    } else if (Button* b = KeyButton(*w, sym == SDLK_ESCAPE)) {
+                        // Pressed like a click: after the frame, never inside it.
+                        wi.queued.push_back([b] { b->Press(); });
                     }
                 }
             }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a window manager (openbox) the windows offer what their design offers: the setup window
 # a close box and a resizable border, the confirmation window neither; a minimise the setup
-# window's design has no button for is undone; the game window keeps everything.
+# window's design has no button for is undone, a close the confirmation window has none for
+# cancels; the game window keeps everything.
 . "$(dirname "$0")/lib.sh"
 
 start_x 1024x768 --wm
@@ -40,12 +41,20 @@ echo "Confirm Setup Configuration: $(motif "$confirm") / $a"
 [[ "$(motif "$confirm")" == "0x3, 0x4, 0xa, 0x0, 0x0" ]] || fail "confirmation window's Motif hints are $(motif "$confirm")"
 has "$a" RESIZE && fail "the confirmation window can be resized: $a"
 has "$a" MAXIMIZE && fail "the confirmation window can be maximised: $a"
-# Its close box does nothing (the design has none): the window stays.
-xdotool key --window "$confirm" alt+F4 2>/dev/null || true
-sleep 0.5
-xwininfo -id "$confirm" | grep -q IsViewable || fail "Alt+F4 closed the confirmation window"
+# openbox offers a close anyway: Alt+F4 (through openbox, not sent to the window) cancels, as
+# Escape does; back to the setup window, nothing saved.
+xdotool windowactivate --sync "$confirm" 2>/dev/null || true
+xdotool key alt+F4
+wait_until 5 window_gone "$confirm" || fail "Alt+F4 did not close the confirmation window"
+sleep 0.3
 kiv_ended && fail "Alt+F4 on the confirmation window ended the program"
+xwininfo -id "$setup" | grep -q IsViewable || fail "the setup window went with the confirmation window"
+[[ -f "$SETTINGS" ]] && fail "closing the confirmation window saved the settings"
 
+# shellcheck disable=SC2086
+click_twips "$setup" $PLAY_BUTTON
+confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window again"
+sleep 0.3
 xdotool key --window "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Ok did not start a windowed game"
 wait_until 10 managed "$game" || fail "openbox did not manage the game window"
@@ -56,4 +65,4 @@ for action in CLOSE MINIMIZE MAXIMIZE_HORZ RESIZE; do
 done
 press_escape "$game"
 expect_exit 5 0
-pass "Motif hints as designed; openbox offers close and resize on the setup window, neither resize nor maximise on the confirmation window, everything on the game window"
+pass "Motif hints as designed; openbox offers close and resize on the setup window, neither resize nor maximise on the confirmation window (its close cancels), everything on the game window"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Under a window manager (openbox) the windows offer what their design offers: the setup window
-# a close box and a resizable border, the confirmation window neither; a minimise the setup
-# window's design has no button for is undone, a close the confirmation window has none for
-# cancels; the game window keeps everything.
+# a close box and a resizable border, the confirmation window neither; a minimise or maximise
+# the setup window's design has no button for is undone, a close the confirmation window has
+# none for cancels; the game window keeps everything.
 . "$(dirname "$0")/lib.sh"
 
 start_x 1024x768 --wm
@@ -28,6 +28,15 @@ has "$a" RESIZE || fail "the setup window cannot be resized: $a"
 xdotool windowminimize "$setup"
 sleep 0.5
 wait_until 5 sh -c "xwininfo -id $setup | grep -q IsViewable" || fail "the setup window stayed minimised"
+# A double click on its title bar maximises in openbox: undone too, the window keeps its size.
+read -r x y w h < <(geometry "$setup")
+xdotool mousemove $((x + 100)) $((y - 8)) click --repeat 2 --delay 80 1
+sleep 0.7
+xdotool mousemove 2 2
+read -r _ _ w2 h2 < <(geometry "$setup")
+echo "setup window ${w}x${h}, after a double click on its title bar ${w2}x${h2}"
+[[ "${w2}x${h2}" == "${w}x${h}" ]] || fail "the setup window was maximised to ${w2}x${h2}"
+xprop -id "$setup" _NET_WM_STATE | grep -q MAXIMIZED && fail "the setup window stays maximised"
 
 choose_windowed "$setup"
 # shellcheck disable=SC2086

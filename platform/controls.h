@@ -21,6 +21,7 @@ public:
     virtual ~Control() = default;
     const std::string& Name() const { return name_; }
     const TwipsRect& Rect() const { return rect_; }
+    void SetRect(TwipsRect r) { rect_ = r; }
     bool Visible() const { return visible_; }
     void SetVisible(bool v) { visible_ = v; }
 

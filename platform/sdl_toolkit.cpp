@@ -11,18 +11,20 @@
 #include "platform/convert.h"
 #include "platform/end_signals.h"
 #include "platform/error.h"
+#include "platform/message_box.h"
 #include "platform/random.h"
 #include "platform/sdl_graphics_probe.h"
 #include "platform/sdl_toolkit_impl.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
+#include "platform/x11/desktop_dpi.h"
 #include "platform/x11/mode_guardian.h"
+#include "platform/x11/wm_hints.h"
 
 namespace kiv {
 namespace {
 
 constexpr const char* kWindowKey = "kiv.window";
-constexpr double kTwipsPerPixel = 15.0;
 
 struct NamedKey {
     SDL_Keycode sdl;
@@ -103,7 +105,20 @@ std::string ProgramFolder() {
     return path;
 }
 
-int ClientPixels(int32_t twips) { return std::max(1, static_cast<int>(ToInt32(twips / kTwipsPerPixel))); }
+int ClientPixels(const Toolkit::Impl& tk, int32_t twips) {
+    return std::max(1, static_cast<int>(ToInt32(twips / tk.twipsPerPixel)));
+}
+
+// Tells the window manager which of its functions the design offers. A design that withholds
+// none (the game window) needs no hints, and a borderless window keeps SDL's own.
+void ApplyWmHints(Window& w) {
+    const WindowDesign& d = w.Design();
+    const Window::Impl& wi = w.GetImpl();
+    if (wi.border == BorderStyle::None) return;
+    const bool sizable = wi.border == BorderStyle::Sizable;
+    if (sizable && d.controlBox && d.minButton && d.maxButton) return;
+    x11::SetMotifHints(wi.sdl, x11::MotifHintsFor({sizable, d.controlBox, d.minButton, d.maxButton}));
+}
 
 // Border widths around the client area; zero where the system cannot tell (no window manager,
 // headless drivers, a window not mapped yet).
@@ -124,9 +139,10 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     // A dialog without minimise and maximise buttons: the closest SDL offers is a utility window.
     if (!d.showInTaskbar && !d.minButton && !d.maxButton) flags |= SDL_WINDOW_UTILITY;
     wi.sdl = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              ClientPixels(d.clientWidthTwips), ClientPixels(d.clientHeightTwips), flags);
+                              ClientPixels(tk, d.clientWidthTwips), ClientPixels(tk, d.clientHeightTwips), flags);
     if (!wi.sdl) Raise(err::NoDisplay, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
     SDL_SetWindowData(wi.sdl, kWindowKey, &w);
+    ApplyWmHints(w);
     if (d.drawsControls) {
         try {
             CreateControlSurface(tk, w);
@@ -163,6 +179,15 @@ void SetCursorFor(Toolkit::Impl& tk, const Window& w) {
     }
 }
 
+// The visible button that Escape (cancel) or Enter (default) presses, or null.
+Button* KeyButton(Window& w, bool cancel) {
+    for (Control* c : w.Controls()) {
+        auto* b = dynamic_cast<Button*>(c);
+        if (b && b->Visible() && (cancel ? b->IsCancel() : b->IsDefault())) return b;
+    }
+    return nullptr;
+}
+
 void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     uint32_t id = 0;
     switch (e.type) {
@@ -188,7 +213,20 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                if (w->Design().controlBox) w->Unload();
+                if (w->Design().controlBox) {
+                    w->Unload();
+                } else if (Button* b = KeyButton(*w, true)) {
+                    // A window designed without a close box that the window manager offers one
+                    // for anyway (openbox always does): closing it is its cancel button.
+                    wi.queued.push_back([b] { b->Press(); });
+                }
+                return;
+            }
+            // Window managers that offer these anyway (openbox ignores the Motif hints for
+            // them): a window designed without the button is put back at once.
+            if ((e.window.event == SDL_WINDOWEVENT_MINIMIZED && !w->Design().minButton) ||
+                (e.window.event == SDL_WINDOWEVENT_MAXIMIZED && !w->Design().maxButton)) {
+                SDL_RestoreWindow(wi.sdl);
                 return;
             }
             if (e.window.event == SDL_WINDOWEVENT_ENTER) SetCursorFor(tk, *w);
@@ -203,15 +241,9 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
                 if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_ESCAPE) {
                     if (popup) {
                         if (sym != SDLK_ESCAPE) wi.navActivate = true;
-                    } else {
-                        for (Control* c : w->Controls()) {
-                            auto* b = dynamic_cast<Button*>(c);
-                            if (b && b->Visible() && (sym == SDLK_ESCAPE ? b->IsCancel() : b->IsDefault())) {
-                                // Pressed like a click: after the frame, never inside it.
-                                wi.queued.push_back([b] { b->Press(); });
-                                break;
-                            }
-                        }
+                    } else if (Button* b = KeyButton(*w, sym == SDLK_ESCAPE)) {
+                        // Pressed like a click: after the frame, never inside it.
+                        wi.queued.push_back([b] { b->Press(); });
                     }
                 }
             }
@@ -426,6 +458,8 @@ void Window::SetBorderStyle(BorderStyle style) {
     impl_->border = style;
     SDL_SetWindowBordered(impl_->sdl, style == BorderStyle::None ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowResizable(impl_->sdl, style == BorderStyle::Sizable ? SDL_TRUE : SDL_FALSE);
+    // SDL has just rewritten the hints for the border alone.
+    ApplyWmHints(*this);
 }
 
 float Window::Width() {
@@ -433,7 +467,7 @@ float Window::Width() {
     int w = 0, h = 0, top, left, bottom, right;
     SDL_GetWindowSize(impl_->sdl, &w, &h);
     Decorations(impl_->sdl, top, left, bottom, right);
-    return static_cast<float>((w + left + right) * kTwipsPerPixel);
+    return static_cast<float>((w + left + right) * impl_->toolkit->twipsPerPixel);
 }
 
 float Window::Height() {
@@ -441,7 +475,7 @@ float Window::Height() {
     int w = 0, h = 0, top, left, bottom, right;
     SDL_GetWindowSize(impl_->sdl, &w, &h);
     Decorations(impl_->sdl, top, left, bottom, right);
-    return static_cast<float>((h + top + bottom) * kTwipsPerPixel);
+    return static_cast<float>((h + top + bottom) * impl_->toolkit->twipsPerPixel);
 }
 
 void Window::SetWidth(float twips) {
@@ -449,7 +483,7 @@ void Window::SetWidth(float twips) {
     int w = 0, h = 0, top, left, bottom, right;
     SDL_GetWindowSize(impl_->sdl, &w, &h);
     Decorations(impl_->sdl, top, left, bottom, right);
-    const int32_t outer = ToInt32(static_cast<double>(twips) / kTwipsPerPixel);
+    const int32_t outer = ToInt32(static_cast<double>(twips) / impl_->toolkit->twipsPerPixel);
     SDL_SetWindowSize(impl_->sdl, std::max(1, outer - left - right), h);
 }
 
@@ -458,7 +492,7 @@ void Window::SetHeight(float twips) {
     int w = 0, h = 0, top, left, bottom, right;
     SDL_GetWindowSize(impl_->sdl, &w, &h);
     Decorations(impl_->sdl, top, left, bottom, right);
-    const int32_t outer = ToInt32(static_cast<double>(twips) / kTwipsPerPixel);
+    const int32_t outer = ToInt32(static_cast<double>(twips) / impl_->toolkit->twipsPerPixel);
     SDL_SetWindowSize(impl_->sdl, w, std::max(1, outer - top - bottom));
 }
 
@@ -518,6 +552,10 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
         Raise(err::NoDisplay, noDisplay);
     }
     tk.sdlStarted = true;
+    tk.headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    tk.dpi = tk.options.dpi > 0 ? tk.options.dpi : x11 ? x11::DesktopDpi() : x11::kDefaultDpi;
+    tk.twipsPerPixel = 1440.0 / tk.dpi;
     tk.clock = tk.options.clock ? tk.options.clock : &tk.steadyClock;
     tk.random = tk.options.random ? tk.options.random : &tk.defaultRandom;
     if (!tk.options.settings) tk.ownSettings = std::make_unique<SettingsStore>();
@@ -561,19 +599,24 @@ void Toolkit::End(int status) { throw ProgramEnded{status}; }
 
 const std::string& Toolkit::AppPath() const { return impl_->appPath; }
 
-namespace {
-void ShowMessage(Toolkit::Impl& tk, const std::string& text, Uint32 kind) {
+float Toolkit::TwipsPerPixelX() const { return static_cast<float>(impl_->twipsPerPixel); }
+float Toolkit::TwipsPerPixelY() const { return static_cast<float>(impl_->twipsPerPixel); }
+
+void Toolkit::MsgBox(const std::string& text) {
+    Impl& tk = *impl_;
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
     if (tk.options.messageSink) tk.options.messageSink(text);
-    // Fails at once where there is no display; standard error has the text then.
-    if (tk.options.showMessageBoxes) SDL_ShowSimpleMessageBox(kind, "kiv", text.c_str(), nullptr);
+    if (!tk.options.showMessageBoxes || tk.headless) return;
+    try {
+        ShowMessageBox(*this, "kiv", text);
+    } catch (const RuntimeError& e) {
+        // No window could be made (the display went away): standard error has the text.
+        std::fprintf(stderr, "%s\n", FormatError(e).c_str());
+    }
 }
-}  // namespace
 
-void Toolkit::MsgBox(const std::string& text) { ShowMessage(*impl_, text, SDL_MESSAGEBOX_INFORMATION); }
-
-void Toolkit::ReportError(const std::string& text) { ShowMessage(*impl_, text, SDL_MESSAGEBOX_ERROR); }
+void Toolkit::ReportError(const std::string& text) { MsgBox(text); }
 
 float Toolkit::Rnd() { return impl_->random->Next(); }
 RandomSource& Toolkit::Random() { return *impl_->random; }
@@ -640,7 +683,8 @@ void Toolkit::InjectClose(Window& w) {
 void Toolkit::InjectControlClick(Window& w, const Control& c) {
     // A click at the control's centre, through the same path as the player's mouse.
     const TwipsRect& r = c.Rect();
-    const double x = (r.left + r.width / 2.0) / kTwipsPerPixel, y = (r.top + r.height / 2.0) / kTwipsPerPixel;
+    const double tpp = impl_->twipsPerPixel;
+    const double x = (r.left + r.width / 2.0) / tpp, y = (r.top + r.height / 2.0) / tpp;
     InjectClick(w, static_cast<int32_t>(x), static_cast<int32_t>(y));
 }
 

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/error.h"
@@ -15,12 +16,14 @@
 namespace kiv {
 namespace {
 
-constexpr float kTwipsPerPixel = 15.0f;
+// Open lists show this many items before they scroll, as ImGui's own default does.
+constexpr int kListRows = 8;
 
 // ImGui sizes a font by ascent minus descent; a point size sets the em. Works out the ImGui
-// size that gives the em of `points` at 96 dpi, from the font's own metrics.
-float ImGuiFontPixels(const std::string& file, double points) {
-    const double em = points * 96.0 / 72.0;
+// size that gives the em of `points` at `dpi`, from the font's own metrics, so that the atlas
+// is rasterised at the size the screen shows.
+float ImGuiFontPixels(const std::string& file, double points, double dpi) {
+    const double em = points * dpi / 72.0;
     float pixels = static_cast<float>(em);
     if (TTF_Init() != 0) return pixels;
     // Measured at a large size for precision: 1000 points at 72 dpi is an em of 1000 pixels.
@@ -43,10 +46,11 @@ void ResolveFont(Toolkit::Impl& tk, const WindowDesign& d) {
     }
     std::error_code ec;
     if (!tk.fontFile.empty() && !std::filesystem::is_regular_file(tk.fontFile, ec)) tk.fontFile.clear();
-    if (!tk.fontFile.empty()) tk.fontPixels = ImGuiFontPixels(tk.fontFile, d.fontPoints);
+    if (!tk.fontFile.empty()) tk.fontPixels = ImGuiFontPixels(tk.fontFile, d.fontPoints, tk.dpi);
 }
 
-void UsePlainStyle() {
+// Sizes are those of 96 dpi, times `scale`.
+void UsePlainStyle(float scale) {
     ImGui::StyleColorsLight();
     ImGuiStyle& s = ImGui::GetStyle();
     s.WindowBorderSize = 0;
@@ -58,6 +62,8 @@ void UsePlainStyle() {
     s.Colors[ImGuiCol_Text] = ImVec4(0, 0, 0, 1);
     s.Colors[ImGuiCol_Button] = ImVec4(0.88f, 0.88f, 0.88f, 1);
     s.Colors[ImGuiCol_FrameBg] = ImVec4(1, 1, 1, 1);
+    s.ScaleAllSizes(scale);
+    s.FrameBorderSize = s.PopupBorderSize = std::max(1.0f, std::floor(scale));
 }
 
 SDL_Texture* PictureTexture(Window::Impl& wi, const PictureBox& box) {
@@ -69,18 +75,24 @@ SDL_Texture* PictureTexture(Window::Impl& wi, const PictureBox& box) {
     if (box.PictureWidth() <= 0 || box.PictureHeight() <= 0) return nullptr;
     p.texture = SDL_CreateTexture(wi.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC, box.PictureWidth(),
                                   box.PictureHeight());
-    if (p.texture) SDL_UpdateTexture(p.texture, nullptr, box.Pixels().data(), box.PictureWidth() * 3);
+    if (p.texture) {
+        SDL_UpdateTexture(p.texture, nullptr, box.Pixels().data(), box.PictureWidth() * 3);
+        // Enlarged for a scaled desktop, the picture keeps its crisp pixels.
+        SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeNearest);
+    }
     return p.texture;
 }
 
 void DrawControls(Window& w, std::vector<Action>& actions) {
     Window::Impl& wi = w.GetImpl();
+    const Toolkit::Impl& tk = *wi.toolkit;
+    const float scale = static_cast<float>(tk.dpi / 96.0);
     const ImVec2 origin = ImGui::GetWindowPos();
     for (Control* c : w.Controls()) {
         if (!c->Visible()) continue;
         const TwipsRect& r = c->Rect();
-        const ImVec2 pos(r.left / kTwipsPerPixel, r.top / kTwipsPerPixel);
-        const ImVec2 size(r.width / kTwipsPerPixel, r.height / kTwipsPerPixel);
+        const ImVec2 pos(tk.Pixels(r.left), tk.Pixels(r.top));
+        const ImVec2 size(tk.Pixels(r.width), tk.Pixels(r.height));
         ImGui::SetCursorPos(pos);
         ImGui::PushID(c);
         if (auto* label = dynamic_cast<Label*>(c)) {
@@ -99,6 +111,11 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
             if (ImGui::Button(button->Caption().c_str(), size)) actions.push_back([button] { button->Press(); });
         } else if (auto* combo = dynamic_cast<ComboBox*>(c)) {
             ImGui::SetNextItemWidth(size.x);
+            // The open list as wide as its box, however long its items (the adapters' are padded
+            // to 512 characters): it then opens right under the box, its items cut off at its edge.
+            const ImGuiStyle& st = ImGui::GetStyle();
+            const float rowsHeight = (ImGui::GetFontSize() + st.ItemSpacing.y) * kListRows - st.ItemSpacing.y;
+            ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0), ImVec2(size.x, rowsHeight + st.WindowPadding.y * 2));
             const std::string preview = combo->Text();
             if (ImGui::BeginCombo("##list", preview.c_str())) {
                 for (int32_t i = 0; i < combo->ListCount(); ++i) {
@@ -113,9 +130,10 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
             }
         } else if (auto* picture = dynamic_cast<PictureBox*>(c)) {
             if (SDL_Texture* tex = PictureTexture(wi, *picture)) {
-                // Unscaled from the top-left corner, cut off at the box's edges.
-                const float pw = static_cast<float>(picture->PictureWidth());
-                const float ph = static_cast<float>(picture->PictureHeight());
+                // From the top-left corner at the desktop's scale (its pixels are 96-dpi pixels),
+                // cut off at the box's edges.
+                const float pw = static_cast<float>(picture->PictureWidth()) * scale;
+                const float ph = static_cast<float>(picture->PictureHeight()) * scale;
                 const ImVec2 shown(std::min(pw, size.x), std::min(ph, size.y));
                 ImGui::Image(static_cast<ImTextureID>(tex), shown, ImVec2(0, 0), ImVec2(shown.x / pw, shown.y / ph));
             }
@@ -175,7 +193,7 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    UsePlainStyle();
+    UsePlainStyle(static_cast<float>(tk.dpi / 96.0));
     // ImGui stops the program on a font file it cannot open: only a checked file goes in.
     if (tk.fontFile.empty() || !io.Fonts->AddFontFromFileTTF(tk.fontFile.c_str(), tk.fontPixels))
         io.Fonts->AddFontDefault();

@@ -77,6 +77,11 @@ struct Toolkit::Impl {
     SettingsStore* settings = nullptr;
     std::string appPath;
     bool sdlStarted = false;
+    bool headless = false;  // the dummy or offscreen driver: nothing shows
+    // The one conversion between the toolkit's twips and the screen's pixels: 1440 / dpi.
+    double dpi = 96;
+    double twipsPerPixel = 15;
+    float Pixels(double twips) const { return static_cast<float>(twips / twipsPerPixel); }
 
     std::vector<Window*> windows;      // every live window object
     std::vector<Window*> modalStack;   // innermost last

@@ -115,6 +115,9 @@ public:
         // Where message boxes go as well as the screen (tests collect them here).
         std::function<void(const std::string&)> messageSink;
         bool showMessageBoxes = true;      // false: only the sink and standard error
+        // The desktop's dots per inch, which sizes the setup windows and their text; 0: what the
+        // desktop says (Xft.dpi on X11), 96 where it says nothing.
+        double dpi = 0;
     };
 
     // Starts the video subsystem. No usable display raises err::NoDisplay; only an explicitly
@@ -131,11 +134,13 @@ public:
     // Stops at once: no further handler runs. Unwinds to main by throwing ProgramEnded.
     [[noreturn]] void End(int status = 0);
 
-    float TwipsPerPixelX() const { return 15.0f; }
-    float TwipsPerPixelY() const { return 15.0f; }
+    // 1440 / the desktop's dpi: 15 at 96 dpi, 7.5 on a desktop scaled to 200%.
+    float TwipsPerPixelX() const;
+    float TwipsPerPixelY() const;
     // Full path of the program's folder, no trailing separator.
     const std::string& AppPath() const;
-    // Shows the text with an OK button and returns when dismissed; also writes it to stderr.
+    // Shows the text with an OK button in a modal box of its own, wrapped to fit the screen, and
+    // returns when dismissed; also writes it to stderr. Headless only stderr has it.
     void MsgBox(const std::string& text);
     // Reports an error that nothing handled (message box and stderr).
     void ReportError(const std::string& text);

@@ -18,6 +18,8 @@ packages=(
   dpkg-dev file lintian appstream man-db
   # strace: the command-line case checks that nothing is forked before an option is answered
   strace
+  # xrdb (x11-xserver-utils) sets the desktop's dpi, tesseract reads message boxes back in the end-to-end tests
+  tesseract-ocr tesseract-ocr-eng
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core

@@ -171,20 +171,35 @@ TEST_F(ToolkitTest, PlayerEventsMapKeysShiftStateAndButtons) {
     EXPECT_EQ(w.got.clicks, 0);
 }
 
-TEST_F(ToolkitTest, CloseUnloadsOnlyAWindowWithACloseBox) {
+TEST_F(ToolkitTest, CloseUnloadsOnlyAWindowWithACloseBoxElseIsItsCancelButton) {
     auto& closable = Make(GameDesign());
     WindowDesign fixed = DialogDesign();
     fixed.controlBox = false;
     auto& dialog = Make(fixed);
+    auto& withCancel = Make(fixed);
+    Button ok("ok", {0, 0, 1215, 375}, "Ok"), cancel("cancel", {1500, 0, 1215, 375}, "Cancel");
+    int oks = 0, cancels = 0;
+    ok.SetDefault(true);
+    ok.OnClick = [&] { ++oks; };
+    cancel.SetCancel(true);
+    cancel.OnClick = [&] { ++cancels; };
+    withCancel.AddControl(ok);
+    withCancel.AddControl(cancel);
     closable.Show();
     dialog.Show();
+    withCancel.Show();
     tk->InjectClose(closable);
     tk->InjectClose(dialog);
+    tk->InjectClose(withCancel);
     tk->DoEvents();
     EXPECT_FALSE(closable.Loaded());
     EXPECT_EQ(closable.got.unloads, 1);
     EXPECT_TRUE(dialog.Loaded());
     EXPECT_EQ(dialog.got.unloads, 0);
+    EXPECT_TRUE(withCancel.Loaded());
+    EXPECT_EQ(withCancel.got.unloads, 0);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 0);
 }
 
 class TimedWindow : public RecordingWindow {

@@ -124,6 +124,26 @@ TEST_F(Confirmation, LabelsShowTheChoicesOfEachPlay) {
     EXPECT_FALSE(rig.SettingsExist());
 }
 
+// The window has no close box, but window managers that offer one anyway send the close: it
+// cancels, as Escape does, and the setup window stays.
+TEST_F(Confirmation, ClosingTheWindowCancels) {
+    rig.Load();
+    rig.Pump();
+    int waits = 0;
+    rig.tk->SetIdleHook([&] {
+        if (acc.Visible() && ++waits == 1) rig.tk->InjectClose(acc);
+        if (waits > 1000) acc.Hide();
+    });
+    frm.Command1.Press();
+    rig.tk->SetIdleHook({});
+    EXPECT_LE(waits, 1000) << "closing did not cancel";
+    EXPECT_FALSE(acc.Visible());
+    EXPECT_TRUE(acc.Loaded());
+    EXPECT_TRUE(frm.Visible());
+    EXPECT_TRUE(rig.starts.empty());
+    EXPECT_FALSE(rig.SettingsExist());
+}
+
 TEST_F(Confirmation, EnterPlaysAndEscapeCancels) {
     rig.Load();
     rig.Pump();

@@ -1,0 +1,60 @@
+// Window-manager hints on X11 through the Motif hints property, which every common window
+// manager reads (openbox, xfwm4, KWin, Mutter, Marco).
+#include "platform/x11/wm_hints.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace kiv::x11 {
+namespace {
+
+// The bits of the Motif hints property.
+constexpr unsigned long kHasFunctions = 1, kHasDecorations = 2;
+constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+constexpr unsigned long kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16,
+                        kDecorMinimize = 32, kDecorMaximize = 64;
+
+}  // namespace
+
+MotifHints MotifHintsFor(const WmDesign& d) {
+    MotifHints h;
+    h.flags = kHasFunctions | kHasDecorations;
+    h.functions = kFuncMove;
+    h.decorations = kDecorBorder | kDecorTitle;
+    if (d.resizable) {
+        h.functions |= kFuncResize;
+        h.decorations |= kDecorResizeHandle;
+    }
+    if (d.closeBox) {
+        h.functions |= kFuncClose;
+        h.decorations |= kDecorMenu;
+    }
+    if (d.minimizeButton) {
+        h.functions |= kFuncMinimize;
+        h.decorations |= kDecorMinimize;
+    }
+    if (d.maximizeButton) {
+        h.functions |= kFuncMaximize;
+        h.decorations |= kDecorMaximize;
+    }
+    return h;
+}
+
+bool SetMotifHints(SDL_Window* window, const MotifHints& hints) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* dpy = info.info.x11.display;
+    const Atom atom = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+    // Format 32 properties are handed to Xlib as longs.
+    const long words[5] = {static_cast<long>(hints.flags), static_cast<long>(hints.functions),
+                           static_cast<long>(hints.decorations), static_cast<long>(hints.inputMode),
+                           static_cast<long>(hints.status)};
+    XChangeProperty(dpy, info.info.x11.window, atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(words), 5);
+    XFlush(dpy);
+    return true;
+}
+
+}  // namespace kiv::x11

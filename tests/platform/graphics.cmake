@@ -6,3 +6,4 @@ kiv_add_test(graphics_text_test SOURCES graphics_text_test.cpp LIBS ${KIV_GFX_TE
 kiv_add_test(graphics_enum_test SOURCES graphics_enum_test.cpp LIBS ${KIV_GFX_TEST_LIBS})
 kiv_add_test(graphics_quads_test SOURCES graphics_quads_test.cpp LIBS kiv_render ${KIV_GFX_TEST_LIBS})
 kiv_add_test(graphics_probe_test SOURCES graphics_probe_test.cpp LIBS ${KIV_GFX_TEST_LIBS})
+kiv_add_test(graphics_golden_test SOURCES graphics_golden_test.cpp LIBS ${KIV_GFX_TEST_LIBS})

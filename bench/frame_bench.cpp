@@ -1,5 +1,7 @@
 // A whole frame (steps 1 to 8 of a pass, presents unpaced) on the reference renderer, headless,
 // next to the floor: the same quads and text lines drawn straight through SDL in the same run.
+// The reference device is single-threaded: pinned to one CPU (taskset -c 0) a frame must stay
+// well under 16.7 ms at 3840x2160 to hold 60 passes a second.
 // Also the four text lines alone, and how many lines a pass rasterises.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,12 +13,11 @@
 #include "bench/floor.h"
 #include "bench/rig.h"
 #include "platform/font.h"
-#include "platform/sdl_graphics_quads.h"
 
 namespace kiv::bench {
 namespace {
 
-const std::pair<int, int> kSizes[] = {{640, 480}, {1024, 768}, {1280, 1024}, {1920, 1080}};
+const std::pair<int, int> kSizes[] = {{640, 480}, {1024, 768}, {1280, 1024}, {1920, 1080}, {3840, 2160}};
 
 void SizeArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h"});
@@ -34,17 +35,6 @@ void BM_Frame(benchmark::State& state) {
         double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_Frame)->Apply(SizeArgs);
-
-// The same frame with the reference device's quad rasteriser off: every quad through SDL's own.
-void BM_FrameSdlRasteriser(benchmark::State& state) {
-    gfx::detail::SetQuadRasterEnabled(false);
-    GameRig rig(int(state.range(0)), int(state.range(1)));
-    rig.Pass();
-    for (auto _ : state) rig.Pass();
-    gfx::detail::SetQuadRasterEnabled(true);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_FrameSdlRasteriser)->Apply(SizeArgs);
 
 SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {

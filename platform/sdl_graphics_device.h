@@ -105,7 +105,6 @@ struct DeviceSetup {
     SDL_Renderer* renderer = nullptr;
     bool fullscreen = false;
     bool paced = false;     // the renderer cannot wait for the retrace: Present waits on the clock
-    bool software = false;  // SDL's own rasteriser, whose texel mapping needs compensating
     uint32_t refreshHz = 60;
 };
 
@@ -132,8 +131,6 @@ public:
     bool Paced() const { return setup_.paced; }
     // The texture bound to stage 0; a released texture unbinds itself.
     const SdlTexture* Bound() const { return bound_; }
-    // SDL's software rasteriser: textures are stored with one extra column and row (see CompensateSoftwareTexels).
-    bool Software() const { return setup_.software; }
 
     void Adopt(SdlTexture* texture) { textures_.push_back(texture); }
     void Adopt(SdlFont* font) { fonts_.push_back(font); }
@@ -158,7 +155,6 @@ private:
     std::vector<SdlTexture*> textures_;
     std::vector<SdlFont*> fonts_;
     std::vector<Triangle> triangles_;  // scratch of each draw
-    std::vector<GeoVertex> pieces_;
     std::vector<SDL_Vertex> sdlVertices_;
 };
 

@@ -119,9 +119,9 @@ const GoldenCase kCases[] = {
          t.Strip(GraphicsTest::Quad(3.5f, 3.25f, 10.5f, 9.75f, 0x00FFA000));
          t.Strip(GraphicsTest::Quad(16.49f, 16.51f, 12.02f, 11.0f, 0x0000A0FF));
      }},
-    // A strip that is no rectangle: two slanted triangles, textured and vertex-coloured. Edge
-    // pixels may fall either way where an edge passes through a pixel centre.
-    {"slanted_strip", 64, 48, {2, 40},
+    // A strip that is no rectangle: two slanted triangles, textured and vertex-coloured, drawn
+    // by the plain triangle path (one level for rounding the interpolated colours).
+    {"slanted_strip", 64, 48, {1, 0},
      [](GoldenTest& t) {
          auto tex = t.Load("s.bmp", 8, 8, Checks);
          t.Bind(tex);

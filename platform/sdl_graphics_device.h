@@ -5,9 +5,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
-#include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -85,19 +86,23 @@ public:
     static constexpr size_t kCacheLines = 64;
 
 private:
+    // A fixed table searched line by line: four lines a pass, and a line that replaces another
+    // reuses its text's storage, so drawing allocates nothing of ours once the table has filled.
     struct Line {
-        std::string key;
-        SDL_Texture* texture;
-        int width, height;
+        std::string text;
+        uint32_t argb = 0;
+        SDL_Texture* texture = nullptr;  // null: a free entry
+        int width = 0, height = 0;
+        uint64_t lastDrawn = 0;
     };
-    const Line* Rasterise(const std::string& text, uint32_t argb);
+    const Line* Rasterise(std::string_view text, uint32_t argb);
     void DropCache();
 
     TtfRef ttf_;
     SdlDevice* device_;
     TTF_Font* font_;
-    std::list<Line> lines_;  // most recently drawn first
-    std::unordered_map<std::string, std::list<Line>::iterator> index_;
+    std::array<Line, kCacheLines> lines_;
+    uint64_t draws_ = 0;
 };
 
 struct DeviceSetup {

@@ -256,11 +256,13 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     }
 }
 
-void PollTimers(Toolkit::Impl& tk) {
-    const std::vector<Window*> windows = tk.windows;
+void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    std::vector<Window*>& windows = scratch.windows;
+    windows.assign(tk.windows.begin(), tk.windows.end());
     for (Window* w : windows) {
         if (!tk.IsRegistered(w)) continue;
-        const std::vector<Timer*> timers = w->Timers();
+        std::vector<Timer*>& timers = scratch.timers;
+        timers.assign(w->Timers().begin(), w->Timers().end());
         for (Timer* t : timers) {
             // A handler may unload its window: its other timers stop with it.
             if (!w->GetImpl().loaded) break;
@@ -269,9 +271,11 @@ void PollTimers(Toolkit::Impl& tk) {
     }
 }
 
-void DrawWindows(Toolkit::Impl& tk) {
-    std::vector<Action> actions;
-    const std::vector<Window*> windows = tk.windows;
+void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    std::vector<Action>& actions = scratch.actions;
+    actions.clear();
+    std::vector<Window*>& windows = scratch.windows;
+    windows.assign(tk.windows.begin(), tk.windows.end());
     for (Window* w : windows) {
         if (!tk.IsRegistered(w)) continue;
         Window::Impl& wi = w->GetImpl();
@@ -285,6 +289,7 @@ void DrawWindows(Toolkit::Impl& tk) {
     // Every frame is presented and no ImGui context is current: handlers may open windows,
     // run modal loops or end the program.
     for (Action& a : actions) a();
+    actions.clear();
 }
 
 void PushInput(SDL_Event e) {
@@ -410,6 +415,8 @@ std::string Window::Caption() {
 
 void Window::SetCaption(const std::string& caption) {
     Touch();
+    // The game sets its frame rate caption every pass: an unchanged title is not sent again.
+    if (impl_->caption == caption && impl_->sdl && SDL_GetWindowTitle(impl_->sdl) == impl_->caption) return;
     impl_->caption = caption;
     SDL_SetWindowTitle(impl_->sdl, caption.c_str());
 }
@@ -536,8 +543,17 @@ void Toolkit::DoEvents() {
     Impl& tk = *impl_;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Dispatch(tk, e);
-    PollTimers(tk);
-    DrawWindows(tk);
+    // Handlers may pump again (a modal window, the game's loop inside the Ok action): each
+    // depth walks lists of its own.
+    if (tk.pumpScratch.size() <= tk.pumpDepth) tk.pumpScratch.push_back(std::make_unique<Impl::PumpScratch>());
+    Impl::PumpScratch& scratch = *tk.pumpScratch[tk.pumpDepth];
+    ++tk.pumpDepth;
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{tk.pumpDepth};
+    PollTimers(tk, scratch);
+    DrawWindows(tk, scratch);
 }
 
 void Toolkit::Run() {

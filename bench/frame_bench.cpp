@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bench/floor.h"
 #include "bench/rig.h"
@@ -71,6 +73,21 @@ void BM_Floor(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_Floor)->Apply(SizeArgs);
+
+// The least any software frame costs here: writing every pixel of the target once and copying
+// it once more (the reference device fills a streaming texture that SDL copies to the window).
+void BM_MemoryFloor(benchmark::State& state) {
+    const size_t n = size_t(state.range(0)) * size_t(state.range(1));
+    std::vector<uint32_t> target(n, 0), window(n, 0);
+    uint32_t word = 0;
+    for (auto _ : state) {
+        std::fill(target.begin(), target.end(), ++word);
+        std::memcpy(window.data(), target.data(), n * sizeof(uint32_t));
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemoryFloor)->Apply(SizeArgs);
 
 // The four status lines of a pass whose strings did not change.
 void BM_TextUnchanged(benchmark::State& state) {

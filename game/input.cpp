@@ -9,12 +9,8 @@
 
 namespace kiv {
 
-namespace {
-constexpr int16_t KEY_ESCAPE = 27;
-}
-
 void FrmMain_KeyDown(GameState& g, int16_t keyCode, int16_t /*shift*/) {
-    if (keyCode == KEY_ESCAPE) g.Running = 0;
+    if (keyCode == key::Escape) g.Running = 0;
 }
 
 void FrmMain_Click(GameState& g, RandomSource& rnd) {

@@ -32,11 +32,6 @@ std::string VideoDriver() {
     return name ? name : "";
 }
 
-bool DriverIsHeadless() {
-    const std::string driver = VideoDriver();
-    return driver == "dummy" || driver == "offscreen";
-}
-
 bool IsAccelerated(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
@@ -199,7 +194,7 @@ public:
         // The software renderer and the headless drivers never wait for the retrace, whatever
         // the flags say; an accelerated renderer without the vsync flag does not either.
         setup.paced = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
-                      DriverIsHeadless();
+                      detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
         if (refresh == 0) {
             SDL_DisplayMode m{};
             if (SDL_GetWindowDisplayMode(window, &m) == 0 && m.refresh_rate > 0)

@@ -8,8 +8,6 @@
 namespace kiv::gfx::detail {
 namespace {
 
-constexpr int32_t D3DBLEND_ZERO = 1, D3DBLEND_ONE = 2;
-
 Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(std::lround(value), 0L, 255L)); }
 
 }  // namespace
@@ -94,10 +92,7 @@ HRESULT SdlDevice::SetRenderState(int32_t state, int32_t value) {
 }
 
 SDL_BlendMode SdlDevice::BlendMode() const {
-    if (!alphaBlend_ || (srcBlend_ == D3DBLEND_ONE && destBlend_ == D3DBLEND_ZERO)) return SDL_BLENDMODE_NONE;
-    // Source alpha over inverse source alpha is the one blend the game sets; SDL's software
-    // renderer knows no other, so every other pair draws the same way.
-    return SDL_BLENDMODE_BLEND;
+    return Blends(alphaBlend_, srcBlend_, destBlend_) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
 }
 
 HRESULT SdlDevice::Clear(uint32_t flags, uint32_t argb, float /*z*/, uint32_t /*stencil*/) {

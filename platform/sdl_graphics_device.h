@@ -153,7 +153,7 @@ private:
     bool lost_ = false;
     uint32_t fvf_ = 0;
     bool alphaBlend_ = false;
-    int32_t srcBlend_ = 2, destBlend_ = 1;  // D3DBLEND_ONE, D3DBLEND_ZERO
+    int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO;
     int32_t cullMode_ = D3DCULL_CCW;
     std::unordered_map<int32_t, int32_t> otherStates_;
     SdlTexture* bound_ = nullptr;

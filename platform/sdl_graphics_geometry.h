@@ -31,6 +31,12 @@ double Cross(const GeoVertex& a, const GeoVertex& b, const GeoVertex& c);
 // triangles are dropped in every mode.
 void AssembleStrip(const TLVertex* vertices, uint32_t primitiveCount, int32_t cullMode, std::vector<Triangle>& out);
 
+// Whether the render states blend at all: any pair but ONE, ZERO with blending enabled. SDL
+// knows one blend, source alpha over inverse source alpha, the one the game sets.
+inline bool Blends(bool alphaBlendEnable, int32_t srcBlend, int32_t destBlend) {
+    return alphaBlendEnable && !(srcBlend == D3DBLEND_ONE && destBlend == D3DBLEND_ZERO);
+}
+
 // Whether DrawPrimitiveUP can draw these arguments at all: a triangle strip of TLVertex records
 // (stride 32) with vertices for every triangle, within a sane count.
 bool IsDrawableStrip(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kiv::gfx::detail {
 
@@ -19,5 +20,10 @@ std::optional<bool> ProbedHardware(const std::string& videoDriver, int display);
 
 // Collects the child if nobody asked (the program ends before any enumeration).
 void EndHardwareProbe();
+
+// SDL's video drivers that show nothing anywhere: "dummy" and "offscreen" (null: none).
+inline bool IsHeadlessVideoDriver(const char* name) {
+    return name && (std::string_view(name) == "dummy" || std::string_view(name) == "offscreen");
+}
 
 }  // namespace kiv::gfx::detail

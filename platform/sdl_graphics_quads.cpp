@@ -15,8 +15,6 @@
 namespace kiv::gfx::detail {
 namespace {
 
-constexpr int32_t D3DBLEND_ZERO = 1, D3DBLEND_ONE = 2;
-
 // x / 255 rounded to nearest, for x in 0..65025.
 inline uint32_t Div255(uint32_t x) { return ((x + 128) * 257) >> 16; }
 
@@ -434,7 +432,7 @@ bool QuadDevice::RecordQuad(const TLVertex* v) {
         q.rgb[i][1] = g.g;
         q.rgb[i][2] = g.b;
     }
-    q.blend = alphaBlend_ && !(srcBlend_ == D3DBLEND_ONE && destBlend_ == D3DBLEND_ZERO);
+    q.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
     commands_.push_back(std::move(q));
     return true;
 }
@@ -453,7 +451,7 @@ bool QuadDevice::RecordTriangles(const TLVertex* v, uint32_t primitiveCount) {
         q.kind = QuadCommand::kTriangle;
         std::copy(std::begin(t.v), std::end(t.v), std::begin(q.corners));
         q.image = image;
-        q.blend = alphaBlend_ && !(srcBlend_ == D3DBLEND_ONE && destBlend_ == D3DBLEND_ZERO);
+        q.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
         commands_.push_back(std::move(q));
     }
     return true;

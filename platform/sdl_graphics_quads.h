@@ -93,7 +93,7 @@ private:
     uint32_t targetFormat_ = 0;
     bool fvfSet_ = false;
     bool alphaBlend_ = false;
-    int32_t srcBlend_ = 2, destBlend_ = 1;
+    int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO;
     int32_t cullMode_ = D3DCULL_CCW;
     std::unordered_map<const SdlTexture*, std::shared_ptr<const QuadImage>> images_;
     std::vector<QuadFont*> fonts_;

@@ -123,7 +123,8 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     if (!d.showInTaskbar && !d.minButton && !d.maxButton) flags |= SDL_WINDOW_UTILITY;
     wi.sdl = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ClientPixels(d.clientWidthTwips), ClientPixels(d.clientHeightTwips), flags);
-    if (!wi.sdl) Raise(err::NoDisplay, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
+    if (!wi.sdl)
+        Raise(err::OutOfMemory, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
     SDL_SetWindowData(wi.sdl, kWindowKey, &w);
     if (d.drawsControls) {
         try {
@@ -514,7 +515,7 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
     // that asks for such a driver may run that way.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!askedForDriver && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (!askedForDriver && gfx::detail::IsHeadlessVideoDriver(driver)) {
         SDL_Quit();
         Raise(err::NoDisplay, noDisplay);
     }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/frm_main.h"
 #include "game/state.h"
@@ -27,6 +28,9 @@ struct Program {
     FrmMain frmMain;
     FrmEnum frmEnum;
     FrmAccept frmAccept;
+
+    // The text of a status line or caption being drawn: kept so that a pass allocates nothing.
+    std::string TextLine;
 
     // Runs before every pass of the main loop: replays and tests drive the player from here.
     std::function<void(Program&)> BeforePass;

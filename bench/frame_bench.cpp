@@ -1,22 +1,25 @@
 // A whole frame (steps 1 to 8 of a pass, presents unpaced) on the reference renderer, headless,
 // next to the floor: the same quads and text lines drawn straight through SDL in the same run.
+// The reference device is single-threaded: pinned to one CPU (taskset -c 0) a frame must stay
+// well under 16.7 ms at 3840x2160 to hold 60 passes a second.
 // Also the four text lines alone, and how many lines a pass rasterises.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bench/floor.h"
 #include "bench/rig.h"
 #include "platform/font.h"
-#include "platform/sdl_graphics_quads.h"
 
 namespace kiv::bench {
 namespace {
 
-const std::pair<int, int> kSizes[] = {{640, 480}, {1024, 768}, {1280, 1024}, {1920, 1080}};
+const std::pair<int, int> kSizes[] = {{640, 480}, {1024, 768}, {1280, 1024}, {1920, 1080}, {3840, 2160}};
 
 void SizeArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h"});
@@ -34,17 +37,6 @@ void BM_Frame(benchmark::State& state) {
         double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_Frame)->Apply(SizeArgs);
-
-// The same frame with the reference device's quad rasteriser off: every quad through SDL's own.
-void BM_FrameSdlRasteriser(benchmark::State& state) {
-    gfx::detail::SetQuadRasterEnabled(false);
-    GameRig rig(int(state.range(0)), int(state.range(1)));
-    rig.Pass();
-    for (auto _ : state) rig.Pass();
-    gfx::detail::SetQuadRasterEnabled(true);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_FrameSdlRasteriser)->Apply(SizeArgs);
 
 SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
@@ -81,6 +73,21 @@ void BM_Floor(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_Floor)->Apply(SizeArgs);
+
+// The least any software frame costs here: writing every pixel of the target once and copying
+// it once more (the reference device fills a streaming texture that SDL copies to the window).
+void BM_MemoryFloor(benchmark::State& state) {
+    const size_t n = size_t(state.range(0)) * size_t(state.range(1));
+    std::vector<uint32_t> target(n, 0), window(n, 0);
+    uint32_t word = 0;
+    for (auto _ : state) {
+        std::fill(target.begin(), target.end(), ++word);
+        std::memcpy(window.data(), target.data(), n * sizeof(uint32_t));
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemoryFloor)->Apply(SizeArgs);
 
 // The four status lines of a pass whose strings did not change.
 void BM_TextUnchanged(benchmark::State& state) {

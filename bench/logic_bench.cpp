@@ -1,6 +1,6 @@
-// Game logic of one pass: UpdateGame and the rebuild of the quads it changed, over a full wall
-// and over a wall with half its bricks knocked out, the ball in flight; and the rebuild of
-// every quad, as after a new level, next to the floor of only storing the same vertices.
+// Game logic of one pass: UpdateGame and UpdateSprites (the rebuild of every quad in use), over
+// a full wall and over a wall with half its bricks knocked out, the ball in flight; and the
+// rebuild alone, next to the floor of only storing the same vertices.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -37,7 +37,7 @@ void BM_LogicPass(benchmark::State& state) {
     const int16_t expected = state.range(0) != 0 ? 55 : 110;
     for (auto _ : state) {
         UpdateGame(*g, random);
-        BuildSpriteQuads(g->Sprites);
+        UpdateSprites(*g);
         benchmark::DoNotOptimize(g->Sprites[SLOT_BALL].Verts[0]);
         benchmark::ClobberMemory();
     }
@@ -56,17 +56,15 @@ void BM_UpdateGameOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateGameOnly)->ArgName("half_wall")->Arg(0)->Arg(1);
 
-// The rebuild of every quad, as in the pass after a level is laid out: each slot in use was
-// handed out for writing.
-void BM_BuildSpriteQuadsAll(benchmark::State& state) {
+// The rebuild of every quad in use alone.
+void BM_UpdateSpritesOnly(benchmark::State& state) {
     auto g = Flying(state.range(0) != 0);
     for (auto _ : state) {
-        g->Sprites.Slots(SLOT_BACKGROUND, SLOT_BALL);
-        BuildSpriteQuads(g->Sprites);
+        UpdateSprites(*g);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_BuildSpriteQuadsAll)->ArgName("half_wall")->Arg(0)->Arg(1);
+BENCHMARK(BM_UpdateSpritesOnly)->ArgName("half_wall")->Arg(0)->Arg(1);
 
 // The floor of a rebuild on this machine: the same 128 bytes of vertices written into each
 // slot in use of the same table, with nothing computed.

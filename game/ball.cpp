@@ -27,27 +27,23 @@ void AddScore(GameState& g, double points) { g.Score = SaturateInt32(double(g.Sc
 float RaiseSpeed(float speed, double by) { return static_cast<float>(double(speed) + by); }
 
 void UpdateGame(GameState& g, RandomSource& rnd) {
-    // Sprites are read through the const table and taken for writing only where they change,
-    // so the rebuild of the quads that follows sees just the sprites this pass changed.
-    const SpriteTable& table = g.Sprites;
     Sprite& ball = g.Sprites[SLOT_BALL];
-    const Sprite& paddle = table[SLOT_PADDLE];
+    const Sprite& paddle = g.Sprites[SLOT_PADDLE];
 
     ball.X = Step(ball.X, g.Ball.DirX, g.Ball.Speed);
     ball.Y = Step(ball.Y, g.Ball.DirY, g.Ball.Speed);
 
     // Counting comes before the hit test, so a brick falling in this pass still counts and
     // the next level starts one pass after the last brick falls.
-    // The ball stands still while the bricks are tested: held here, it is not read again for
-    // each brick through stores the compiler cannot tell apart from it.
+    // The ball stands still while the bricks are tested.
     const int32_t ballX = ball.X, ballY = ball.Y;
     int16_t blocksLeft = 0;  // counted here, stored once: nothing in the loop reads it
     for (size_t slot = SLOT_FIRST_BRICK; slot <= SLOT_LAST_BRICK; ++slot) {
-        const Sprite& brick = table[slot];
+        Sprite& brick = g.Sprites[slot];
         if (brick.Kind != KIND_EMPTY) blocksLeft = CheckedInt16(int32_t(blocksLeft) + 1);
         if (Within(brick.X, ballX, int32_t(brick.X) + brick.W) && Within(brick.Y, ballY, int32_t(brick.Y) + brick.H) &&
             brick.Kind != KIND_EMPTY) {
-            g.Sprites[slot].Kind = KIND_EMPTY;
+            brick.Kind = KIND_EMPTY;
             AddScore(g, 10.0 * double(g.Ball.Speed));
             g.Ball.DirX = ballX <= int32_t(brick.X) + IntDiv(brick.W, 2) ? 1 : 2;
             g.Ball.DirY = 2;

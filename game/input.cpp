@@ -1,7 +1,6 @@
 // The game window's handlers: Escape, the launch click, the paddle following the mouse, and
 // the three timers (faster ball, narrower paddle, bricks growing back).
 #include <cstdint>
-#include <utility>
 
 #include "game/game.h"
 #include "platform/controls.h"
@@ -10,12 +9,8 @@
 
 namespace kiv {
 
-namespace {
-constexpr int16_t KEY_ESCAPE = 27;
-}
-
 void FrmMain_KeyDown(GameState& g, int16_t keyCode, int16_t /*shift*/) {
-    if (keyCode == KEY_ESCAPE) g.Running = 0;
+    if (keyCode == key::Escape) g.Running = 0;
 }
 
 void FrmMain_Click(GameState& g, RandomSource& rnd) {
@@ -28,7 +23,7 @@ void FrmMain_Click(GameState& g, RandomSource& rnd) {
 }
 
 void PlaceWaitingBall(GameState& g) {
-    const Sprite& paddle = std::as_const(g.Sprites)[SLOT_PADDLE];
+    const Sprite& paddle = g.Sprites[SLOT_PADDLE];
     Sprite& ball = g.Sprites[SLOT_BALL];
     ball.X = CheckedInt16(int32_t(paddle.X) + IntDiv(paddle.W, 2));
     ball.Y = CheckedInt16(int32_t(paddle.Y) - 11);
@@ -55,7 +50,7 @@ void TmrBlocks_Timer(GameState& g, RandomSource& rnd, Timer& tmrBlocks) {
         // Drawn for every slot visited, standing or not, before the slot is looked at.
         const float r = rnd.Next();
         const int16_t d = ToInt16(15.0 * double(r));
-        if (std::as_const(g.Sprites)[i].Kind == KIND_EMPTY && d == 2) {
+        if (g.Sprites[i].Kind == KIND_EMPTY && d == 2) {
             g.Sprites[i].Kind = KIND_BRICK;  // position, size and colours were kept when it fell
             const float r2 = rnd.Next();
             // An interval of 0 stops the timer for good: only this handler sets it.

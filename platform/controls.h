@@ -9,6 +9,12 @@
 
 namespace kiv {
 
+// Key codes handed to KeyDown handlers.
+namespace key {
+constexpr int16_t Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
+                  Down = 40;  // letters and digits are their upper-case ASCII codes
+}
+
 class Clock;
 
 struct TwipsRect {

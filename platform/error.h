@@ -10,6 +10,7 @@ namespace kiv {
 // Error numbers used across the program.
 namespace err {
 constexpr int32_t Overflow = 6;
+constexpr int32_t OutOfMemory = 7;  // a window, renderer or texture could not be made
 constexpr int32_t SubscriptOutOfRange = 9;
 constexpr int32_t DivisionByZero = 11;
 constexpr int32_t FileNotFound = 53;

@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <string>
+
+#include "platform/error.h"
+
 namespace kiv {
 
 ImGuiRenderer::ImGuiRenderer(SDL_Renderer* renderer, ImFontAtlas& fonts) : renderer_(renderer) {
@@ -12,11 +16,13 @@ ImGuiRenderer::ImGuiRenderer(SDL_Renderer* renderer, ImFontAtlas& fonts) : rende
     fonts.GetTexDataAsRGBA32(&pixels, &w, &h);
     // ImGui's RGBA bytes in memory are SDL's ABGR8888 on a little-endian machine (and RGBA32 everywhere).
     fontTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (fontTexture_) {
-        SDL_UpdateTexture(fontTexture_, nullptr, pixels, w * 4);
-        SDL_SetTextureBlendMode(fontTexture_, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(fontTexture_, SDL_ScaleModeLinear);
+    if (!fontTexture_ || SDL_UpdateTexture(fontTexture_, nullptr, pixels, w * 4) != 0) {
+        const std::string why = SDL_GetError();
+        if (fontTexture_) SDL_DestroyTexture(fontTexture_);
+        Raise(err::OutOfMemory, "Cannot make the texture of the control font: " + why);
     }
+    SDL_SetTextureBlendMode(fontTexture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(fontTexture_, SDL_ScaleModeLinear);
     fonts.SetTexID(static_cast<ImTextureID>(fontTexture_));
     fonts.ClearTexData();
 }

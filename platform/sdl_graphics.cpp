@@ -37,11 +37,6 @@ std::string VideoDriver() {
     return name ? name : "";
 }
 
-bool DriverIsHeadless() {
-    const std::string driver = VideoDriver();
-    return driver == "dummy" || driver == "offscreen";
-}
-
 // Whether an accelerated renderer can be made on the display: the drivers' listed flags promise
 // nothing, so try it once on a small hidden window there and remember the answer.
 bool HardwareAvailable(int display) {
@@ -241,9 +236,8 @@ public:
         SDL_GetRendererInfo(renderer, &info);
         // The software renderer and the headless drivers never wait for the retrace, whatever
         // the flags say; an accelerated renderer without the vsync flag does not either.
-        setup.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         setup.paced = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
-                      DriverIsHeadless();
+                      detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
         setup.refreshHz = refresh > 0 ? refresh : 60;
         auto device = std::make_unique<SdlDevice>(clock_, setup);
         // The reference device draws the game's quads with a rasteriser of its own (sdl_graphics_quads).
@@ -347,29 +341,20 @@ private:
         }
         SDL_FreeSurface(source);
 
-        // For SDL's software rasteriser one more column and row, copies of the last ones: the
-        // device addresses texels so that none of the image is lost (CompensateSoftwareTexels).
         auto* quads = dynamic_cast<detail::QuadDevice*>(&device);
-        std::vector<uint32_t> image;
-        if (quads) image = pixels;  // the reference device's rasteriser reads the image itself
-        const uint32_t pad = owner->Software() ? 1 : 0;
-        const uint32_t storedW = w + pad, storedH = h + pad;
-        if (pad) {
-            std::vector<uint32_t> padded(size_t(storedW) * storedH);
-            for (uint32_t y = 0; y < storedH; ++y)
-                for (uint32_t x = 0; x < storedW; ++x)
-                    padded[size_t(y) * storedW + x] = pixels[size_t(std::min(y, h - 1)) * w + std::min(x, w - 1)];
-            pixels.swap(padded);
-        }
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                 int(storedW), int(storedH));
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, int(w), int(h));
         if (!texture) return D3DERR_OUTOFVIDEOMEMORY;
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), int(storedW) * 4);
+        if (SDL_UpdateTexture(texture, nullptr, pixels.data(), int(w) * 4) != 0) {
+            SDL_DestroyTexture(texture);
+            return D3DERR_OUTOFVIDEOMEMORY;
+        }
         // New SDL textures ignore alpha until told otherwise.
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
         auto made = std::make_unique<SdlTexture>(*owner, texture, w, h);
-        if (quads) quads->RememberImage(made.get(), std::move(image), w, h);
+        // The reference device's rasteriser reads the image itself.
+        if (quads) quads->RememberImage(made.get(), std::move(pixels), w, h);
         out = std::move(made);
         return D3D_OK;
     }

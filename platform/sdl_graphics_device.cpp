@@ -10,8 +10,6 @@
 namespace kiv::gfx::detail {
 namespace {
 
-constexpr int32_t D3DBLEND_ZERO = 1, D3DBLEND_ONE = 2;
-
 Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(std::lround(value), 0L, 255L)); }
 
 }  // namespace
@@ -133,10 +131,7 @@ HRESULT SdlDevice::SetRenderState(int32_t state, int32_t value) {
 }
 
 SDL_BlendMode SdlDevice::BlendMode() const {
-    if (!alphaBlend_ || (srcBlend_ == D3DBLEND_ONE && destBlend_ == D3DBLEND_ZERO)) return SDL_BLENDMODE_NONE;
-    // Source alpha over inverse source alpha is the one blend the game sets; SDL's software
-    // renderer knows no other, so every other pair draws the same way.
-    return SDL_BLENDMODE_BLEND;
+    return Blends(alphaBlend_, srcBlend_, destBlend_) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
 }
 
 HRESULT SdlDevice::Clear(uint32_t flags, uint32_t argb, float /*z*/, uint32_t /*stencil*/) {
@@ -197,8 +192,7 @@ HRESULT SdlDevice::SetTexture(uint32_t stage, Texture* texture) {
 }
 
 HRESULT SdlDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride) {
-    if (!inScene_ || type != D3DPT_TRIANGLESTRIP || stride != sizeof(TLVertex) || fvf_ != FVF_TLVERTEX ||
-        (!vertices && primitiveCount > 0) || primitiveCount > (1U << 20))
+    if (!inScene_ || fvf_ != FVF_TLVERTEX || !IsDrawableStrip(type, primitiveCount, vertices, stride))
         return D3DERR_INVALIDCALL;
     SDL_Renderer* r = Renderer();
     if (!r) return D3DERR_DEVICELOST;
@@ -206,29 +200,16 @@ HRESULT SdlDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const 
 
     triangles_.clear();
     AssembleStrip(vertices, primitiveCount, cullMode_, triangles_);
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return D3DERR_INVALIDCALL;
-    int texW = 0, texH = 0;
-    SDL_Texture* texture = bound_ ? bound_->Sdl() : nullptr;
-    if (texture) {
-        texW = static_cast<int>(bound_->Width());
-        texH = static_cast<int>(bound_->Height());
-    }
-    pieces_.clear();
+    if (triangles_.empty()) return D3D_OK;
+    sdlVertices_.clear();
     for (const Triangle& t : triangles_)
-        ClipAndCut(t, static_cast<float>(outW), static_cast<float>(outH), texW, texH, pieces_);
-    if (pieces_.empty()) return D3D_OK;
-    if (texture && setup_.software) CompensateSoftwareTexels(pieces_, texW, texH);
-
-    sdlVertices_.resize(pieces_.size());
-    for (size_t i = 0; i < pieces_.size(); ++i) {
-        const GeoVertex& g = pieces_[i];
-        // SDL multiplies the texture's alpha by the vertex alpha; the texture's alone must count.
-        // SDL refuses texture coordinates outside 0..1 (the game's lie within).
-        sdlVertices_[i] = SDL_Vertex{{g.x, g.y},
-                                     {Channel(g.r), Channel(g.g), Channel(g.b), 255},
-                                     {std::clamp(g.u, 0.0f, 1.0f), std::clamp(g.v, 0.0f, 1.0f)}};
-    }
+        for (const GeoVertex& g : t.v)
+            // SDL multiplies the texture's alpha by the vertex alpha; the texture's alone must count.
+            // SDL refuses texture coordinates outside 0..1 (the game's lie within).
+            sdlVertices_.push_back(SDL_Vertex{{g.x, g.y},
+                                              {Channel(g.r), Channel(g.g), Channel(g.b), 255},
+                                              {std::clamp(g.u, 0.0f, 1.0f), std::clamp(g.v, 0.0f, 1.0f)}});
+    SDL_Texture* texture = bound_ ? bound_->Sdl() : nullptr;
     const SDL_BlendMode blend = BlendMode();
     if (texture)
         SDL_SetTextureBlendMode(texture, blend);

@@ -5,9 +5,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
-#include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -85,19 +86,23 @@ public:
     static constexpr size_t kCacheLines = 64;
 
 private:
+    // A fixed table searched line by line: four lines a pass, and a line that replaces another
+    // reuses its text's storage, so drawing allocates nothing of ours once the table has filled.
     struct Line {
-        std::string key;
-        SDL_Texture* texture;
-        int width, height;
+        std::string text;
+        uint32_t argb = 0;
+        SDL_Texture* texture = nullptr;  // null: a free entry
+        int width = 0, height = 0;
+        uint64_t lastDrawn = 0;
     };
-    const Line* Rasterise(const std::string& text, uint32_t argb);
+    const Line* Rasterise(std::string_view text, uint32_t argb);
     void DropCache();
 
     TtfRef ttf_;
     SdlDevice* device_;
     TTF_Font* font_;
-    std::list<Line> lines_;  // most recently drawn first
-    std::unordered_map<std::string, std::list<Line>::iterator> index_;
+    std::array<Line, kCacheLines> lines_;
+    uint64_t draws_ = 0;
 };
 
 struct DeviceSetup {
@@ -106,7 +111,6 @@ struct DeviceSetup {
     bool fullscreen = false;
     int backBufferWidth = 0, backBufferHeight = 0;  // the mode's size, whatever the window's
     bool paced = false;     // the renderer cannot wait for the retrace: Present waits on the clock
-    bool software = false;  // SDL's own rasteriser, whose texel mapping needs compensating
     uint32_t refreshHz = 60;
 };
 
@@ -133,8 +137,6 @@ public:
     bool Paced() const { return setup_.paced; }
     // The texture bound to stage 0; a released texture unbinds itself.
     const SdlTexture* Bound() const { return bound_; }
-    // SDL's software rasteriser: textures are stored with one extra column and row (see CompensateSoftwareTexels).
-    bool Software() const { return setup_.software; }
     // Frames are drawn at the back buffer's size: straight into the window while its client area
     // has that size, else into a texture that Present stretches over the client area. Chosen
     // at the start of each frame (a clear outside a scene) and after each present.
@@ -157,7 +159,7 @@ private:
     bool lost_ = false;
     uint32_t fvf_ = 0;
     bool alphaBlend_ = false;
-    int32_t srcBlend_ = 2, destBlend_ = 1;  // D3DBLEND_ONE, D3DBLEND_ZERO
+    int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO;
     int32_t cullMode_ = D3DCULL_CCW;
     std::unordered_map<int32_t, int32_t> otherStates_;
     SDL_Texture* backing_ = nullptr;  // the back buffer of a resized window
@@ -165,7 +167,6 @@ private:
     std::vector<SdlTexture*> textures_;
     std::vector<SdlFont*> fonts_;
     std::vector<Triangle> triangles_;  // scratch of each draw
-    std::vector<GeoVertex> pieces_;
     std::vector<SDL_Vertex> sdlVertices_;
 };
 

@@ -1,5 +1,4 @@
-// Triangle work of the SDL graphics layer: strips to culled triangles, clipping to the target,
-// and cutting triangles that SDL's software rasteriser cannot draw safely. No SDL here.
+// Triangle work of the SDL graphics layer: strips to culled triangles. No SDL here.
 #pragma once
 
 #include <cstdint>
@@ -32,28 +31,14 @@ double Cross(const GeoVertex& a, const GeoVertex& b, const GeoVertex& c);
 // triangles are dropped in every mode.
 void AssembleStrip(const TLVertex* vertices, uint32_t primitiveCount, int32_t cullMode, std::vector<Triangle>& out);
 
-// SDL's software rasteriser multiplies a vertex's texel coordinate by four times the triangle's
-// doubled area in 32-bit integers, and reads outside the texture once that overflows. True when a
-// triangle with this doubled area (pixels) and bounding box, and texel coordinates up to
-// `maxTexel`, stays clear of that with a margin.
-bool SafeForRasteriser(double cross, double boxWidth, double boxHeight, double maxTexel);
+// Whether the render states blend at all: any pair but ONE, ZERO with blending enabled. SDL
+// knows one blend, source alpha over inverse source alpha, the one the game sets.
+inline bool Blends(bool alphaBlendEnable, int32_t srcBlend, int32_t destBlend) {
+    return alphaBlendEnable && !(srcBlend == D3DBLEND_ONE && destBlend == D3DBLEND_ZERO);
+}
 
-// The largest power-of-two cell size whose triangles are always safe for texel coordinates up to `maxTexel`.
-int SafeCellSize(double maxTexel);
-
-// Clips the triangle to the target [0,width] x [0,height]; pieces that would not be safe are cut on
-// a grid of safe cells (or of `forcedCell` pixels when it is above 0). Attributes at the cuts are
-// interpolated linearly over the original triangle, so the pieces draw what the whole would.
-// Appends three vertices per output triangle.
-void ClipAndCut(const Triangle& tri, float width, float height, int textureWidth, int textureHeight,
-                std::vector<GeoVertex>& out, int forcedCell = 0);
-
-// SDL's software rasteriser takes one texel off the top of each triangle's texel range (a corner
-// at the largest texel coordinate is moved one texel back), which shrinks every drawn texture by a
-// texel. For a texture stored with one extra column and row (copies of the last ones), this
-// readdresses the corners in the padded texture and raises those at the top by one texel, so that
-// point sampling reads the texel under each pixel centre as it should. Corners joined by a slanted
-// edge at the top are left as they are. Texture coordinates end up within 0..1.
-void CompensateSoftwareTexels(std::vector<GeoVertex>& triangles, int textureWidth, int textureHeight);
+// Whether DrawPrimitiveUP can draw these arguments at all: a triangle strip of TLVertex records
+// (stride 32) with vertices for every triangle, within a sane count.
+bool IsDrawableStrip(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride);
 
 }  // namespace kiv::gfx::detail

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Renderer;
@@ -44,5 +45,10 @@ bool AcceleratedRendererOn(int display);
 
 // A renderer that draws with the graphics card: SDL's flags say accelerated and not software.
 bool IsAccelerated(SDL_Renderer* renderer);
+
+// SDL's video drivers that show nothing anywhere: "dummy" and "offscreen" (null: none).
+inline bool IsHeadlessVideoDriver(const char* name) {
+    return name && (std::string_view(name) == "dummy" || std::string_view(name) == "offscreen");
+}
 
 }  // namespace kiv::gfx::detail

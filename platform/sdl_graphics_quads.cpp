@@ -1,15 +1,12 @@
-// The reference device's quad rasteriser: quads recorded during the frame, rasterised in row
-// bands on a few threads into a streaming texture, copied to the target before SDL draws on top.
+// The reference device's rasteriser: strips recorded during the frame, rasterised on one thread
+// into a streaming texture, copied to the target before SDL draws text on top.
 #include "platform/sdl_graphics_quads.h"
-
-#include <sched.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -17,10 +14,6 @@
 
 namespace kiv::gfx::detail {
 namespace {
-
-constexpr int32_t D3DBLEND_ZERO = 1, D3DBLEND_ONE = 2;
-
-std::atomic<bool> quadRaster{true};
 
 // x / 255 rounded to nearest, for x in 0..65025.
 inline uint32_t Div255(uint32_t x) { return ((x + 128) * 257) >> 16; }
@@ -33,23 +26,35 @@ int FirstPixel(double edge, int lo, int hi) {
     return static_cast<int>(p);
 }
 
-int UsableThreads() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int cpus = 1;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = CPU_COUNT(&set);
-    else cpus = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    // A frame is a few milliseconds of work: beyond four bands, waking threads costs more than it saves.
-    return std::clamp(cpus, 1, 4);
-}
-
 bool Finite(const TLVertex& v) {
     return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.TU) && std::isfinite(v.TV);
 }
 
-void Fill(uint32_t* pixels, int pitchWords, int width, int rowBegin, int rowEnd, uint32_t rgb) {
+void Fill(uint32_t* pixels, int pitchWords, int width, int height, uint32_t rgb) {
     const uint32_t word = 0xFF000000U | rgb;
-    for (int y = rowBegin; y < rowEnd; ++y) std::fill_n(pixels + ptrdiff_t(y) * pitchWords, width, word);
+    for (int y = 0; y < height; ++y) std::fill_n(pixels + ptrdiff_t(y) * pitchWords, width, word);
+}
+
+// One pixel: the texel (when textured) times the colour, blended over what lies beneath.
+template <bool kBlend, bool kTextured>
+inline void Shade(uint32_t& pixel, uint32_t texel, uint32_t cr, uint32_t cg, uint32_t cb) {
+    uint32_t sr = cr, sg = cg, sb = cb, a = 255;
+    if constexpr (kTextured) {
+        a = texel >> 24;
+        sr = Div255(((texel >> 16) & 0xFF) * cr);
+        sg = Div255(((texel >> 8) & 0xFF) * cg);
+        sb = Div255((texel & 0xFF) * cb);
+    }
+    if constexpr (kBlend) {
+        if (a == 0) return;
+        if (a != 255) {
+            const uint32_t d = pixel, ia = 255 - a;
+            sr = Div255(sr * a + ((d >> 16) & 0xFF) * ia);
+            sg = Div255(sg * a + ((d >> 8) & 0xFF) * ia);
+            sb = Div255(sb * a + (d & 0xFF) * ia);
+        }
+    }
+    pixel = 0xFF000000U | (sr << 16) | (sg << 8) | sb;
 }
 
 // One segment of a row, [begin, end), with colour start and per-pixel step in 16.16 fixed point.
@@ -60,24 +65,7 @@ void Span(uint32_t* row, const uint32_t* texRow, const int32_t* cols, int begin,
         const uint32_t cr = uint32_t(std::clamp((r + 0x8000) >> 16, 0, 255));
         const uint32_t cg = uint32_t(std::clamp((g + 0x8000) >> 16, 0, 255));
         const uint32_t cb = uint32_t(std::clamp((b + 0x8000) >> 16, 0, 255));
-        uint32_t sr = cr, sg = cg, sb = cb, a = 255;
-        if constexpr (kTextured) {
-            const uint32_t t = texRow[cols[x]];
-            a = t >> 24;
-            sr = Div255(((t >> 16) & 0xFF) * cr);
-            sg = Div255(((t >> 8) & 0xFF) * cg);
-            sb = Div255((t & 0xFF) * cb);
-        }
-        if constexpr (kBlend) {
-            if (a == 0) continue;
-            if (a != 255) {
-                const uint32_t d = row[x], ia = 255 - a;
-                sr = Div255(sr * a + ((d >> 16) & 0xFF) * ia);
-                sg = Div255(sg * a + ((d >> 8) & 0xFF) * ia);
-                sb = Div255(sb * a + (d & 0xFF) * ia);
-            }
-        }
-        row[x] = 0xFF000000U | (sr << 16) | (sg << 8) | sb;
+        Shade<kBlend, kTextured>(row[x], kTextured ? texRow[cols[x]] : 0, cr, cg, cb);
     }
 }
 
@@ -170,19 +158,18 @@ void SpanSse2(uint32_t* row, const uint32_t* texRow, const int32_t* cols, int be
 using SpanFn = void (*)(uint32_t*, const uint32_t*, const int32_t*, int, int, int32_t, int32_t, int32_t, int32_t,
                         int32_t, int32_t);
 
-void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int height, int rowBegin,
-              int rowEnd) {
+void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int height,
+              std::vector<int32_t>& cols) {
     const double x0 = q.x0, y0 = q.y0, dx = q.dx, dy = q.dy;
     const int px0 = FirstPixel(std::min(x0, x0 + dx), 0, width), px1 = FirstPixel(std::max(x0, x0 + dx), 0, width);
-    const int py0 = FirstPixel(std::min(y0, y0 + dy), std::max(0, rowBegin), std::min(height, rowEnd));
-    const int py1 = FirstPixel(std::max(y0, y0 + dy), std::max(0, rowBegin), std::min(height, rowEnd));
+    const int py0 = FirstPixel(std::min(y0, y0 + dy), 0, height);
+    const int py1 = FirstPixel(std::max(y0, y0 + dy), 0, height);
     if (px0 >= px1 || py0 >= py1) return;
 
     const QuadImage* image = q.image.get();
     const bool blend = q.blend && image;  // without a texture the vertex colour is opaque
     // (the texel alpha alone decides; with blending off it is ignored)
     // The texel column under each pixel centre, shared by every row.
-    thread_local std::vector<int32_t> cols;
     if (image) {
         cols.resize(size_t(width));
         const double tw = image->width;
@@ -240,8 +227,70 @@ void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width,
     }
 }
 
+// Pixel centres on an edge belong to the triangle on its right-hand side when walking a → b
+// in a triangle wound like this one, so two triangles sharing an edge never both draw a pixel.
+bool OwnsEdge(const GeoVertex& a, const GeoVertex& b) { return b.y > a.y || (b.y == a.y && b.x > a.x); }
+
+template <bool kBlend, bool kTextured>
+void DrawTriangleAs(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int height) {
+    GeoVertex v[3] = {q.corners[0], q.corners[1], q.corners[2]};
+    double area = Cross(v[0], v[1], v[2]);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        area = -area;
+    }
+    const double minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
+    const double minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
+    const int px0 = FirstPixel(minX, 0, width), px1 = FirstPixel(maxX, 0, width);
+    const int py0 = FirstPixel(minY, 0, height), py1 = FirstPixel(maxY, 0, height);
+    const QuadImage* image = q.image.get();
+    const bool owns[3] = {OwnsEdge(v[1], v[2]), OwnsEdge(v[2], v[0]), OwnsEdge(v[0], v[1])};
+    // Edge i faces corner i: its value at a point, over the area, is that corner's weight.
+    auto edge = [&](int i, double x, double y) {
+        const GeoVertex& a = v[(i + 1) % 3];
+        const GeoVertex& b = v[(i + 2) % 3];
+        return (double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x);
+    };
+    for (int y = py0; y < py1; ++y) {
+        uint32_t* row = pixels + ptrdiff_t(y) * pitchWords;
+        for (int x = px0; x < px1; ++x) {
+            const double cx = x + 0.5, cy = y + 0.5;
+            double w[3];
+            bool inside = true;
+            for (int i = 0; i < 3 && inside; ++i) {
+                w[i] = edge(i, cx, cy);
+                inside = w[i] > 0 || (w[i] == 0 && owns[i]);
+            }
+            if (!inside) continue;
+            auto mix = [&](float GeoVertex::*f) { return (w[0] * v[0].*f + w[1] * v[1].*f + w[2] * v[2].*f) / area; };
+            auto channel = [&](float GeoVertex::*f) {
+                return uint32_t(std::clamp(std::lround(mix(f)), 0L, 255L));
+            };
+            uint32_t texel = 0;
+            if constexpr (kTextured) {
+                const double tw = image->width, th = image->height;
+                const auto tx = size_t(std::clamp(std::floor(mix(&GeoVertex::u) * tw), 0.0, tw - 1));
+                const auto ty = size_t(std::clamp(std::floor(mix(&GeoVertex::v) * th), 0.0, th - 1));
+                texel = image->argb[ty * image->width + tx];
+            }
+            Shade<kBlend, kTextured>(row[x], texel, channel(&GeoVertex::r), channel(&GeoVertex::g),
+                                     channel(&GeoVertex::b));
+        }
+    }
+}
+
+void DrawTriangle(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int height) {
+    if (!q.image)
+        DrawTriangleAs<false, false>(q, pixels, pitchWords, width, height);
+    else if (q.blend && !q.image->opaque)
+        DrawTriangleAs<true, true>(q, pixels, pitchWords, width, height);
+    else
+        DrawTriangleAs<false, true>(q, pixels, pitchWords, width, height);
+}
+
 bool CoversOpaquely(const QuadCommand& q, int width, int height) {
-    if (q.clear || (q.image && !q.image->opaque)) return false;
+    if (q.kind != QuadCommand::kQuad || (q.image && !q.image->opaque)) return false;
     const double x0 = q.x0, y0 = q.y0, dx = q.dx, dy = q.dy;
     return FirstPixel(std::min(x0, x0 + dx), 0, width) == 0 && FirstPixel(std::max(x0, x0 + dx), 0, width) == width &&
            FirstPixel(std::min(y0, y0 + dy), 0, height) == 0 && FirstPixel(std::max(y0, y0 + dy), 0, height) == height;
@@ -249,78 +298,29 @@ bool CoversOpaquely(const QuadCommand& q, int width, int height) {
 
 }  // namespace
 
-void SetQuadRasterEnabled(bool enabled) { quadRaster = enabled; }
-bool QuadRasterEnabled() { return quadRaster; }
-
-void RasteriseBand(const std::vector<QuadCommand>& commands, uint32_t* pixels, int pitchWords, int width,
-                   int height, int rowBegin, int rowEnd) {
+void Rasterise(const std::vector<QuadCommand>& commands, uint32_t* pixels, int pitchWords, int width, int height,
+               std::vector<int32_t>& columns) {
     for (size_t i = 0; i < commands.size(); ++i) {
         const QuadCommand& q = commands[i];
-        if (!q.clear) {
-            DrawQuad(q, pixels, pitchWords, width, height, rowBegin, rowEnd);
-            continue;
-        }
-        // A clear that the next quad covers wholly and opaquely (the game's background) is not filled.
-        if (i + 1 < commands.size() && CoversOpaquely(commands[i + 1], width, height)) continue;
-        Fill(pixels, pitchWords, width, std::max(0, rowBegin), std::min(height, rowEnd), q.clearRgb);
-    }
-}
-
-// ---- BandPool ----
-
-BandPool::BandPool(int bands) : bands_(std::max(1, bands)) {
-    for (int i = 1; i < bands_; ++i) workers_.emplace_back([this, i] { Work(i); });
-}
-
-BandPool::~BandPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    start_.notify_all();
-    for (std::thread& t : workers_) t.join();
-}
-
-void BandPool::Work(int band) {
-    uint64_t seen = 0;
-    for (;;) {
-        const std::function<void(int)>* job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            start_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            job = job_;
-        }
-        (*job)(band);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (--pending_ == 0) done_.notify_one();
+        switch (q.kind) {
+            case QuadCommand::kQuad:
+                DrawQuad(q, pixels, pitchWords, width, height, columns);
+                break;
+            case QuadCommand::kTriangle:
+                DrawTriangle(q, pixels, pitchWords, width, height);
+                break;
+            case QuadCommand::kClear:
+                // A clear that the next quad covers wholly and opaquely (the game's background) is not filled.
+                if (i + 1 < commands.size() && CoversOpaquely(commands[i + 1], width, height)) break;
+                Fill(pixels, pitchWords, width, height, q.clearRgb);
+                break;
         }
     }
-}
-
-void BandPool::Run(const std::function<void(int)>& job) {
-    if (bands_ == 1) {
-        job(0);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &job;
-        pending_ = bands_ - 1;
-        ++generation_;
-    }
-    start_.notify_all();
-    job(0);
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return pending_ == 0; });
 }
 
 // ---- QuadDevice ----
 
-QuadDevice::QuadDevice(std::unique_ptr<SdlDevice> inner)
-    : inner_(std::move(inner)), pool_(std::make_unique<BandPool>(UsableThreads())) {}
+QuadDevice::QuadDevice(std::unique_ptr<SdlDevice> inner) : inner_(std::move(inner)) {}
 
 QuadDevice::~QuadDevice() {
     for (QuadFont* f : fonts_) f->Orphan();
@@ -362,25 +362,28 @@ HRESULT QuadDevice::SetRenderState(int32_t state, int32_t value) {
 
 HRESULT QuadDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     if ((flags & D3DCLEAR_TARGET) == 0) return inner_->Clear(flags, argb, z, stencil);
+    // A clear outside a scene starts a frame: the back buffer is chosen for the window's size.
     if (!inner_->InScene()) inner_->ChooseTarget();
-    SDL_Renderer* r = inner_->Renderer();
-    int w = 0, h = 0;
-    if (!QuadRasterEnabled() || !r || SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) {
-        // The clear covers whatever was held back.
-        recording_ = false;
-        commands_.clear();
-        return inner_->Clear(flags, argb, z, stencil);
-    }
     // A clear covers the whole target: whatever was drawn before it no longer matters.
     commands_.clear();
+    recording_ = false;
+    if (!StartRecording(false)) return inner_->Clear(flags, argb, z, stencil);
     QuadCommand c;
-    c.clear = true;
+    c.kind = QuadCommand::kClear;
     c.clearRgb = argb & 0xFFFFFFU;
     commands_.push_back(c);
+    return D3D_OK;
+}
+
+bool QuadDevice::StartRecording(bool fromRenderer) {
+    SDL_Renderer* r = inner_->Renderer();
+    int w = 0, h = 0;
+    if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     width_ = w;
     height_ = h;
     recording_ = true;
-    return D3D_OK;
+    fromRenderer_ = fromRenderer;
+    return true;
 }
 
 HRESULT QuadDevice::BeginScene() { return inner_->BeginScene(); }
@@ -398,7 +401,7 @@ HRESULT QuadDevice::SetTexture(uint32_t stage, Texture* texture) {
     return inner_->SetTexture(stage, texture);
 }
 
-bool QuadDevice::Record(const TLVertex* v) {
+bool QuadDevice::RecordQuad(const TLVertex* v) {
     for (int i = 0; i < 4; ++i)
         if (!Finite(v[i])) return false;
     // An axis-aligned rectangle whose texture coordinates follow its axes: all the game draws.
@@ -431,19 +434,41 @@ bool QuadDevice::Record(const TLVertex* v) {
         q.rgb[i][1] = g.g;
         q.rgb[i][2] = g.b;
     }
-    q.blend = alphaBlend_ && !(srcBlend_ == D3DBLEND_ONE && destBlend_ == D3DBLEND_ZERO);
+    q.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
     commands_.push_back(std::move(q));
+    return true;
+}
+
+bool QuadDevice::RecordTriangles(const TLVertex* v, uint32_t primitiveCount) {
+    std::shared_ptr<const QuadImage> image;
+    if (const SdlTexture* bound = inner_->Bound()) {
+        auto found = images_.find(bound);
+        if (found == images_.end()) return false;
+        image = found->second;
+    }
+    triangles_.clear();
+    AssembleStrip(v, primitiveCount, cullMode_, triangles_);
+    for (const Triangle& t : triangles_) {
+        QuadCommand q;
+        q.kind = QuadCommand::kTriangle;
+        std::copy(std::begin(t.v), std::end(t.v), std::begin(q.corners));
+        q.image = image;
+        q.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
+        commands_.push_back(std::move(q));
+    }
     return true;
 }
 
 HRESULT QuadDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices,
                                     uint32_t stride) {
-    if (recording_ && inner_->InScene() && type == D3DPT_TRIANGLESTRIP && stride == sizeof(TLVertex) && fvfSet_ &&
-        vertices && primitiveCount == 2 && inner_->Renderer() && Record(vertices))
-        return D3D_OK;
-    // Anything else goes through SDL, on top of what was recorded so far.
-    Flush();
-    return inner_->DrawPrimitiveUP(type, primitiveCount, vertices, stride);
+    if (!inner_->InScene() || !fvfSet_ || !IsDrawableStrip(type, primitiveCount, vertices, stride))
+        return D3DERR_INVALIDCALL;
+    if (!inner_->Renderer()) return D3DERR_DEVICELOST;
+    if (primitiveCount == 0) return D3D_OK;
+    // After text, or with no clear before: on top of what the renderer holds.
+    if (!recording_ && !StartRecording(true)) return D3DERR_INVALIDCALL;
+    if (primitiveCount == 2 && RecordQuad(vertices)) return D3D_OK;
+    return RecordTriangles(vertices, primitiveCount) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT QuadDevice::ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) {
@@ -464,18 +489,19 @@ bool QuadDevice::Flush() {
         target_ = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         if (!target_) return false;
         SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        targetFormat_ = format;
         targetW_ = width_;
         targetH_ = height_;
     }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(target_, nullptr, &pixels, &pitch) != 0) return false;
-    auto* words = static_cast<uint32_t*>(pixels);
-    const int pitchWords = pitch / 4, bands = pool_->Bands(), w = width_, h = height_;
-    const std::function<void(int)> job = [&](int band) {
-        RasteriseBand(commands_, words, pitchWords, w, h, h * band / bands, h * (band + 1) / bands);
-    };
-    pool_->Run(job);
+    // Drawing that does not start with a clear starts from the frame as it stands.
+    if (fromRenderer_ && SDL_RenderReadPixels(r, nullptr, targetFormat_, pixels, pitch) != 0) {
+        SDL_UnlockTexture(target_);
+        return false;
+    }
+    Rasterise(commands_, static_cast<uint32_t*>(pixels), pitch / 4, width_, height_, columns_);
     SDL_UnlockTexture(target_);
     commands_.clear();
     // The whole target is replaced: clip rectangles of text drawn before belong to that frame.

@@ -1,26 +1,20 @@
-// The reference device's fast path: SDL's generic triangle rasteriser is far too slow for a
-// full-screen textured frame, so axis-aligned quads (all the game draws) are rasterised here on
-// the CPU, split in row bands over a few threads, into one streaming texture that is copied to
-// the target once per frame. Anything else, and all text, still goes through SDL's renderer.
+// The reference device: every strip is rasterised here on the CPU, on one thread, into one
+// streaming texture that is copied to the target before text is drawn on top. Axis-aligned
+// quads (all the game draws) take a fast path; any other triangle a plain one. SDL's own
+// triangle rasteriser is never used: it is far too slow for a full-screen textured frame, and
+// crashes on some large ones. Text still goes through SDL's renderer.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/sdl_graphics_device.h"
+#include "platform/sdl_graphics_geometry.h"
 
 namespace kiv::gfx::detail {
-
-// Tests turn the fast path off to compare it with SDL's own rasteriser. On by default.
-void SetQuadRasterEnabled(bool enabled);
-bool QuadRasterEnabled();
 
 // A texture's image as the rasteriser reads it: ARGB words, row by row.
 struct QuadImage {
@@ -29,50 +23,30 @@ struct QuadImage {
     bool opaque = false;  // every texel's alpha is 255
 };
 
-// One axis-aligned quad of a two-triangle strip, corners 0..3 at (x0, y0), (x0 + dx, y0),
-// (x0, y0 + dy), (x0 + dx, y0 + dy); u runs with x and v with y.
+// One step of a frame: a clear, an axis-aligned quad of a two-triangle strip (corners 0..3 at
+// (x0, y0), (x0 + dx, y0), (x0, y0 + dy), (x0 + dx, y0 + dy); u runs with x and v with y), or
+// one triangle of any other strip.
 struct QuadCommand {
-    bool clear = false;
+    enum Kind { kClear, kQuad, kTriangle } kind = kQuad;
     uint32_t clearRgb = 0;
     float x0 = 0, y0 = 0, dx = 0, dy = 0;
     float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     float rgb[4][3] = {};  // corner colours, channels 0..255
+    GeoVertex corners[3];  // kTriangle
     std::shared_ptr<const QuadImage> image;  // null: the vertex colour alone, opaque
     bool blend = false;
 };
 
-// Rasterises `commands` in order into rows [rowBegin, rowEnd) of a width x height XRGB target.
-// Pixel centres decide coverage; the texel under each pixel centre is read; colours are
-// interpolated over each of the quad's two triangles (split along corners 1 and 2).
-void RasteriseBand(const std::vector<QuadCommand>& commands, uint32_t* pixels, int pitchWords, int width,
-                   int height, int rowBegin, int rowEnd);
-
-// Runs a job over row bands on the calling thread and a few workers.
-class BandPool {
-public:
-    explicit BandPool(int bands);
-    ~BandPool();
-    BandPool(const BandPool&) = delete;
-    BandPool& operator=(const BandPool&) = delete;
-    int Bands() const { return bands_; }
-    // job(band) for every band in 0..Bands()-1; returns when all are done.
-    void Run(const std::function<void(int)>& job);
-
-private:
-    void Work(int band);
-    int bands_;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable start_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    uint64_t generation_ = 0;
-    int pending_ = 0;
-    bool stop_ = false;
-};
+// Rasterises `commands` in order into a width x height XRGB target. Pixel centres decide
+// coverage; the texel under each pixel centre is read; colours are interpolated over each
+// triangle (a quad splits along corners 1 and 2). `columns` is scratch kept by the caller.
+void Rasterise(const std::vector<QuadCommand>& commands, uint32_t* pixels, int pitchWords, int width, int height,
+               std::vector<int32_t>& columns);
 
 class QuadFont;
 
-// The reference device: an SdlDevice on SDL's software renderer with the quad fast path in front.
+// The reference device: an SdlDevice on SDL's software renderer for clearing, text and
+// presenting, with the rasteriser in front of it for every strip.
 class QuadDevice final : public Device {
 public:
     explicit QuadDevice(std::unique_ptr<SdlDevice> inner);
@@ -101,19 +75,25 @@ public:
     void Forget(QuadFont* font);
 
 private:
-    bool Record(const TLVertex* v);
+    // Starts holding draws back; `fromRenderer`: on top of what the renderer shows now.
+    bool StartRecording(bool fromRenderer);
+    bool RecordQuad(const TLVertex* v);
+    bool RecordTriangles(const TLVertex* v, uint32_t primitiveCount);
     void DropTarget();
 
     std::unique_ptr<SdlDevice> inner_;
-    std::unique_ptr<BandPool> pool_;
-    bool recording_ = false;  // a cleared frame whose quads are held here, not yet in the renderer
+    bool recording_ = false;   // draws held here, not yet in the renderer
+    bool fromRenderer_ = false;  // they go on top of the renderer's pixels, not after a clear
     std::vector<QuadCommand> commands_;
+    std::vector<Triangle> triangles_;  // scratch of a strip
+    std::vector<int32_t> columns_;     // scratch of the rasteriser
     int width_ = 0, height_ = 0;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
+    uint32_t targetFormat_ = 0;
     bool fvfSet_ = false;
     bool alphaBlend_ = false;
-    int32_t srcBlend_ = 2, destBlend_ = 1;
+    int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO;
     int32_t cullMode_ = D3DCULL_CCW;
     std::unordered_map<const SdlTexture*, std::shared_ptr<const QuadImage>> images_;
     std::vector<QuadFont*> fonts_;

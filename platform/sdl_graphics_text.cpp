@@ -13,7 +13,11 @@ uint64_t TextRasterizations() { return rasterizations; }
 
 namespace detail {
 
-SdlFont::SdlFont(SdlDevice& device, TTF_Font* font) : device_(&device), font_(font) { device.Adopt(this); }
+SdlFont::SdlFont(SdlDevice& device, TTF_Font* font) : device_(&device), font_(font) {
+    device.Adopt(this);
+    // Room for the game's longest status line, so that replacing a line needs no new storage.
+    for (Line& line : lines_) line.text.reserve(40);
+}
 
 SdlFont::~SdlFont() {
     if (device_) {
@@ -30,26 +34,34 @@ void SdlFont::Orphan() {
 
 void SdlFont::DropCache() {
     // A renderer whose window is gone is not touched again (see SdlDevice::Renderer).
-    if (device_ && device_->Renderer())
-        for (Line& line : lines_) SDL_DestroyTexture(line.texture);
-    lines_.clear();
-    index_.clear();
+    const bool live = device_ && device_->Renderer();
+    for (Line& line : lines_) {
+        if (line.texture && live) SDL_DestroyTexture(line.texture);
+        line.texture = nullptr;
+    }
 }
 
-const SdlFont::Line* SdlFont::Rasterise(const std::string& text, uint32_t argb) {
-    std::string key = text;
-    key.push_back('\0');
-    key.append(reinterpret_cast<const char*>(&argb), sizeof argb);
-    if (auto found = index_.find(key); found != index_.end()) {
-        lines_.splice(lines_.begin(), lines_, found->second);
-        return &lines_.front();
+const SdlFont::Line* SdlFont::Rasterise(std::string_view text, uint32_t argb) {
+    ++draws_;
+    Line* oldest = &lines_[0];
+    for (Line& line : lines_) {
+        if (line.texture && line.argb == argb && line.text == text) {
+            line.lastDrawn = draws_;
+            return &line;
+        }
+        if (!line.texture || (oldest->texture && line.lastDrawn < oldest->lastDrawn)) oldest = &line;
     }
+    Line& line = *oldest;
+    if (line.texture) SDL_DestroyTexture(line.texture);
+    line.texture = nullptr;
+    line.text.assign(text);
+    line.argb = argb;
     const SDL_Color colour{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
                            static_cast<Uint8>(argb >> 24)};
     // Plain lines are the rule; a line break starts a new line as it does in a text rectangle.
-    SDL_Surface* surface = text.find('\n') == std::string::npos
-                               ? TTF_RenderUTF8_Blended(font_, text.c_str(), colour)
-                               : TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), colour, 0);
+    SDL_Surface* surface = line.text.find('\n') == std::string::npos
+                               ? TTF_RenderUTF8_Blended(font_, line.text.c_str(), colour)
+                               : TTF_RenderUTF8_Blended_Wrapped(font_, line.text.c_str(), colour, 0);
     if (!surface) return nullptr;
     ++rasterizations;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(device_->Renderer(), surface);
@@ -57,14 +69,11 @@ const SdlFont::Line* SdlFont::Rasterise(const std::string& text, uint32_t argb) 
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    lines_.push_front(Line{key, texture, w, h});
-    index_[key] = lines_.begin();
-    while (lines_.size() > kCacheLines) {
-        index_.erase(lines_.back().key);
-        SDL_DestroyTexture(lines_.back().texture);
-        lines_.pop_back();
-    }
-    return &lines_.front();
+    line.texture = texture;
+    line.width = w;
+    line.height = h;
+    line.lastDrawn = draws_;
+    return &line;
 }
 
 HRESULT SdlFont::DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) {
@@ -72,7 +81,7 @@ HRESULT SdlFont::DrawText(const std::string& text, const Rect& rect, uint32_t fo
     SDL_Renderer* r = device_->Renderer();
     if (!r) return D3DERR_DEVICELOST;
     if (!device_->InScene()) return D3DERR_INVALIDCALL;
-    const std::string line = text.substr(0, text.find('\0'));
+    const std::string_view line = std::string_view(text).substr(0, text.find('\0'));
     if (line.empty()) return D3D_OK;
     const bool clip = (format & DT_NOCLIP) == 0;
     if (clip && (rect.right <= rect.left || rect.bottom <= rect.top)) return D3D_OK;

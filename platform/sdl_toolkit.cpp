@@ -140,7 +140,8 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     if (!d.showInTaskbar && !d.minButton && !d.maxButton) flags |= SDL_WINDOW_UTILITY;
     wi.sdl = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ClientPixels(tk, d.clientWidthTwips), ClientPixels(tk, d.clientHeightTwips), flags);
-    if (!wi.sdl) Raise(err::NoDisplay, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
+    if (!wi.sdl)
+        Raise(err::OutOfMemory, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
     SDL_SetWindowData(wi.sdl, kWindowKey, &w);
     ApplyWmHints(w);
     if (d.drawsControls) {
@@ -290,11 +291,13 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     }
 }
 
-void PollTimers(Toolkit::Impl& tk) {
-    const std::vector<Window*> windows = tk.windows;
+void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    std::vector<Window*>& windows = scratch.windows;
+    windows.assign(tk.windows.begin(), tk.windows.end());
     for (Window* w : windows) {
         if (!tk.IsRegistered(w)) continue;
-        const std::vector<Timer*> timers = w->Timers();
+        std::vector<Timer*>& timers = scratch.timers;
+        timers.assign(w->Timers().begin(), w->Timers().end());
         for (Timer* t : timers) {
             // A handler may unload its window: its other timers stop with it.
             if (!w->GetImpl().loaded) break;
@@ -303,9 +306,11 @@ void PollTimers(Toolkit::Impl& tk) {
     }
 }
 
-void DrawWindows(Toolkit::Impl& tk) {
-    std::vector<Action> actions;
-    const std::vector<Window*> windows = tk.windows;
+void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    std::vector<Action>& actions = scratch.actions;
+    actions.clear();
+    std::vector<Window*>& windows = scratch.windows;
+    windows.assign(tk.windows.begin(), tk.windows.end());
     for (Window* w : windows) {
         if (!tk.IsRegistered(w)) continue;
         Window::Impl& wi = w->GetImpl();
@@ -319,6 +324,7 @@ void DrawWindows(Toolkit::Impl& tk) {
     // Every frame is presented and no ImGui context is current: handlers may open windows,
     // run modal loops or end the program.
     for (Action& a : actions) a();
+    actions.clear();
 }
 
 void PushInput(SDL_Event e) {
@@ -444,6 +450,8 @@ std::string Window::Caption() {
 
 void Window::SetCaption(const std::string& caption) {
     Touch();
+    // The game sets its frame rate caption every pass: an unchanged title is not sent again.
+    if (impl_->caption == caption && impl_->sdl && SDL_GetWindowTitle(impl_->sdl) == impl_->caption) return;
     impl_->caption = caption;
     SDL_SetWindowTitle(impl_->sdl, caption.c_str());
 }
@@ -547,7 +555,7 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
     // that asks for such a driver may run that way.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!askedForDriver && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (!askedForDriver && gfx::detail::IsHeadlessVideoDriver(driver)) {
         SDL_Quit();
         Raise(err::NoDisplay, noDisplay);
     }
@@ -583,8 +591,17 @@ void Toolkit::DoEvents() {
     if (const int signal = CaughtEndSignal()) End(StatusOfSignal(signal));
     SDL_Event e;
     while (SDL_PollEvent(&e)) Dispatch(tk, e);
-    PollTimers(tk);
-    DrawWindows(tk);
+    // Handlers may pump again (a modal window, the game's loop inside the Ok action): each
+    // depth walks lists of its own.
+    if (tk.pumpScratch.size() <= tk.pumpDepth) tk.pumpScratch.push_back(std::make_unique<Impl::PumpScratch>());
+    Impl::PumpScratch& scratch = *tk.pumpScratch[tk.pumpDepth];
+    ++tk.pumpDepth;
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{tk.pumpDepth};
+    PollTimers(tk, scratch);
+    DrawWindows(tk, scratch);
 }
 
 void Toolkit::Run() {

@@ -38,15 +38,12 @@ float ImGuiFontPixels(const std::string& file, double points, double dpi) {
 
 void ResolveFont(Toolkit::Impl& tk, const WindowDesign& d) {
     if (tk.fontResolved) return;
-    tk.fontResolved = true;
-    try {
-        tk.fontFile = MatchFontFile(d.fontName);
-    } catch (const RuntimeError&) {
-        tk.fontFile.clear();
-    }
+    // Fails like the game's own font: a missing font is an error, not a quiet change of look.
+    tk.fontFile = MatchFontFile(d.fontName);
     std::error_code ec;
-    if (!tk.fontFile.empty() && !std::filesystem::is_regular_file(tk.fontFile, ec)) tk.fontFile.clear();
-    if (!tk.fontFile.empty()) tk.fontPixels = ImGuiFontPixels(tk.fontFile, d.fontPoints, tk.dpi);
+    if (!std::filesystem::is_regular_file(tk.fontFile, ec)) Raise(err::FileNotFound, "File not found: " + tk.fontFile);
+    tk.fontPixels = ImGuiFontPixels(tk.fontFile, d.fontPoints, tk.dpi);
+    tk.fontResolved = true;
 }
 
 // Sizes are those of 96 dpi, times `scale`.
@@ -75,11 +72,10 @@ SDL_Texture* PictureTexture(Window::Impl& wi, const PictureBox& box) {
     if (box.PictureWidth() <= 0 || box.PictureHeight() <= 0) return nullptr;
     p.texture = SDL_CreateTexture(wi.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC, box.PictureWidth(),
                                   box.PictureHeight());
-    if (p.texture) {
-        SDL_UpdateTexture(p.texture, nullptr, box.Pixels().data(), box.PictureWidth() * 3);
-        // Enlarged for a scaled desktop, the picture keeps its crisp pixels.
-        SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeNearest);
-    }
+    if (!p.texture || SDL_UpdateTexture(p.texture, nullptr, box.Pixels().data(), box.PictureWidth() * 3) != 0)
+        Raise(err::OutOfMemory, "Cannot show the picture of " + box.Name() + ": " + SDL_GetError());
+    // Enlarged for a scaled desktop, the picture keeps its crisp pixels.
+    SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeNearest);
     return p.texture;
 }
 
@@ -183,7 +179,7 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     wi.renderer = SDL_CreateRenderer(wi.sdl, -1, SDL_RENDERER_SOFTWARE);
     if (!wi.renderer) wi.renderer = SDL_CreateRenderer(wi.sdl, -1, SDL_RENDERER_ACCELERATED);
     if (!wi.renderer)
-        Raise(err::NoDisplay, "Cannot draw the window \"" + w.Design().caption + "\": " + SDL_GetError());
+        Raise(err::OutOfMemory, "Cannot draw the window \"" + w.Design().caption + "\": " + SDL_GetError());
     ResolveFont(tk, w.Design());
 
     wi.imgui = ImGui::CreateContext();
@@ -195,11 +191,17 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     UsePlainStyle(static_cast<float>(tk.dpi / 96.0));
     // ImGui stops the program on a font file it cannot open: only a checked file goes in.
-    if (tk.fontFile.empty() || !io.Fonts->AddFontFromFileTTF(tk.fontFile.c_str(), tk.fontPixels))
-        io.Fonts->AddFontDefault();
-    io.Fonts->Build();
+    if (!io.Fonts->AddFontFromFileTTF(tk.fontFile.c_str(), tk.fontPixels) || !io.Fonts->Build()) {
+        ImGui::SetCurrentContext(nullptr);
+        Raise(err::PathFileAccess, "Path/File access error: cannot read the font " + tk.fontFile);
+    }
     ImGui_ImplSDL2_InitForSDLRenderer(wi.sdl);
-    wi.imguiRenderer = std::make_unique<ImGuiRenderer>(wi.renderer, *io.Fonts);
+    try {
+        wi.imguiRenderer = std::make_unique<ImGuiRenderer>(wi.renderer, *io.Fonts);
+    } catch (...) {
+        ImGui::SetCurrentContext(nullptr);
+        throw;
+    }
     ImGui::SetCurrentContext(nullptr);
 }
 
@@ -222,6 +224,9 @@ void DestroyControlSurface(Window& w) {
 
 void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     Window::Impl& wi = w.GetImpl();
+    // Pictures are made before the frame: a failure must not leave an ImGui frame half done.
+    for (Control* c : w.Controls())
+        if (auto* picture = dynamic_cast<PictureBox*>(c); picture && picture->Visible()) PictureTexture(wi, *picture);
     ImGui::SetCurrentContext(wi.imgui);
     const ImVec2 now(wi.mouseX, wi.mouseY);
     // ImGui finds the item under the mouse from the previous frame's layout: a first frame

@@ -89,6 +89,17 @@ struct Toolkit::Impl {
     uint32_t pressWindowId = 0;        // where the last button went down, for clicks
     SDL_Cursor* crosshair = nullptr;
 
+    // Copies of the window and timer lists and the actions gathered while a pump walks them
+    // (handlers may change the lists), one set per depth of nested pumps, kept for reuse so
+    // that a pump allocates nothing once its depth has been reached.
+    struct PumpScratch {
+        std::vector<Window*> windows;
+        std::vector<Timer*> timers;
+        std::vector<Action> actions;
+    };
+    std::vector<std::unique_ptr<PumpScratch>> pumpScratch;
+    size_t pumpDepth = 0;
+
     // The ImGui size of the control font, worked out once.
     bool fontResolved = false;
     std::string fontFile;

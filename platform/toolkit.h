@@ -22,12 +22,6 @@ class Toolkit;
 
 enum class BorderStyle : int16_t { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
 
-// Key codes handed to KeyDown handlers.
-namespace key {
-constexpr int16_t Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39,
-                  Down = 40;  // letters and digits are their upper-case ASCII codes
-}
-
 struct WindowDesign {
     std::string caption;
     int32_t clientWidthTwips = 0, clientHeightTwips = 0;

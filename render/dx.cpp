@@ -5,7 +5,6 @@
 
 #include "platform/toolkit.h"
 #include "render/render_errors.h"
-#include "render/sprites.h"
 
 namespace kiv {
 
@@ -22,10 +21,8 @@ void ReleaseTextures(TextureTable& Textures) {
     for (int32_t i = 1; i <= 4; ++i) Textures(i).reset();
 }
 
-void UpdateSprites(GameState& Game) { BuildSpriteQuads(Game.Sprites); }
-
 void RenderSprites(ClsKiv& Gfx, const GameState& Game, TextureTable& Textures) {
-    DrawSpriteQuads(RequireDevice(Gfx.D3DDevice), Game.Sprites, Textures);
+    RenderSprites(RequireDevice(Gfx.D3DDevice), Game, Textures);
 }
 
 }  // namespace kiv

@@ -3,6 +3,7 @@
 
 #include "game/state.h"
 #include "render/kiv.h"
+#include "render/sprites.h"
 #include "render/textures.h"
 
 namespace kiv {
@@ -14,10 +15,7 @@ void LoadTextures(ClsKiv& Gfx, TextureTable& Textures);
 // Releases entries 1..4, in that order.
 void ReleaseTextures(TextureTable& Textures);
 
-// Rebuilds the corner vertices of every sprite in use.
-void UpdateSprites(GameState& Game);
-
-// Draws every sprite in use, slot order back to front, between Begin3D and End3D.
+// Draws every sprite in use on Gfx's device (see render/sprites.h).
 void RenderSprites(ClsKiv& Gfx, const GameState& Game, TextureTable& Textures);
 
 }  // namespace kiv

@@ -17,12 +17,11 @@ TLVertex MakeTLVertex(float x, float y, float z, float rhw, int32_t colour, int3
 int32_t PackCornerColor(const CornerColor& c);
 
 // For slots from 1 whose Kind is above 0: corners at (X, Y), (X+W, Y), (X, Y+H), (X+W, Y+H).
-// Other slots keep their old Verts. Only slots the table handed out for writing since the last
-// rebuild are built again: the others already hold what their fields make.
-void BuildSpriteQuads(SpriteTable& Sprites);
+// Other slots keep their old Verts. Every slot in use is rebuilt on every pass.
+void UpdateSprites(GameState& Game);
 
 // One texture bind and one two-triangle strip per slot in use, in slot order. A Kind above 4
 // raises err::SubscriptOutOfRange.
-void DrawSpriteQuads(gfx::Device& Device, const SpriteTable& Sprites, TextureTable& Textures);
+void RenderSprites(gfx::Device& Device, const GameState& Game, TextureTable& Textures);
 
 }  // namespace kiv

@@ -4,5 +4,6 @@ kiv_add_test(graphics_geometry_test SOURCES graphics_geometry_test.cpp LIBS ${KI
 kiv_add_test(graphics_device_test SOURCES graphics_device_test.cpp LIBS ${KIV_GFX_TEST_LIBS})
 kiv_add_test(graphics_text_test SOURCES graphics_text_test.cpp LIBS ${KIV_GFX_TEST_LIBS})
 kiv_add_test(graphics_enum_test SOURCES graphics_enum_test.cpp LIBS ${KIV_GFX_TEST_LIBS})
-kiv_add_test(graphics_quads_test SOURCES graphics_quads_test.cpp LIBS kiv_render ${KIV_GFX_TEST_LIBS})
+kiv_add_test(graphics_quads_test SOURCES graphics_quads_test.cpp LIBS ${KIV_GFX_TEST_LIBS})
 kiv_add_test(graphics_probe_test SOURCES graphics_probe_test.cpp LIBS ${KIV_GFX_TEST_LIBS})
+kiv_add_test(graphics_golden_test SOURCES graphics_golden_test.cpp LIBS ${KIV_GFX_TEST_LIBS})

@@ -1,11 +1,10 @@
-// The SDL graphics device drawn headless on the software renderer: whole frames read back.
+// The reference device drawn headless: whole frames read back.
 #include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "platform/sdl_graphics_geometry.h"
 #include "tests/platform/graphics_fixture.h"
 
 namespace kiv::gfx::testing {
@@ -272,90 +271,46 @@ TEST_F(DeviceTest, ADeviceWhoseWindowWentIsLostNotDangling) {
     device.reset();
 }
 
-// Full-window quads with a 512 x 512 texture at the sizes where one SDL quad crashes the software
-// renderer: drawn whole, every pixel the texel under it.
-class LargeQuadTest : public GraphicsTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+// Full-window strips with a 512 x 512 texture at the sizes where SDL's software rasteriser
+// crashes on one such quad: the reference device draws them itself, as an axis-aligned quad and
+// as the same rectangle with its corners in another order (its plain triangle path), every pixel
+// the texel under it.
+class LargeStripTest : public GraphicsTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(LargeQuadTest, FullWindowBackgroundDrawsEveryPixel) {
+TEST_P(LargeStripTest, FullWindowBackgroundDrawsEveryPixelOnBothPaths) {
     const auto [w, h] = GetParam();
     OpenDevice(w, h);
     auto gradient = [](int x, int y) { return 0xFF000080U | uint32_t(x / 2) << 16 | uint32_t(y / 2) << 8; };
     auto background = Load(*d3dx, *device, WriteBitmap("bg.bmp", 512, 512, gradient), 512, 512, 0);
-    device->Clear(D3DCLEAR_TARGET, 0x0000FF00, 1, 0);  // green: the gradient never has it
-    device->BeginScene();
-    device->SetTexture(0, background.get());
-    ASSERT_EQ(Draw(Quad(0, 0, float(w), float(h), 0x00FFFFFF)), D3D_OK);
-    device->EndScene();
-    Frame f = Read();
-    ASSERT_EQ(f.width, uint32_t(w));
-    for (uint32_t y = 0; y < f.height; ++y)
-        for (uint32_t x = 0; x < f.width; ++x) {
-            const uint32_t p = f.At(x, y);
-            ASSERT_EQ(p & 0xFF, 0x80u) << x << "," << y;
-            if (x % 61 == 0 && y % 53 == 0) {
-                const int tx = int((x + 0.5) * 512 / w), ty = int((y + 0.5) * 512 / h);
-                ASSERT_LE(ColourDistance(p, gradient(tx, ty)), 1) << x << "," << y << std::hex << " " << p;
+    const std::vector<TLVertex> quad = Quad(0, 0, float(w), float(h), 0x00FFFFFF);
+    // Top right, bottom right, top left, bottom left: split along the other diagonal, and no
+    // longer the corner order of a sprite.
+    const std::vector<TLVertex> rotated{quad[1], quad[3], quad[0], quad[2]};
+    for (const auto* strip : {&quad, &rotated}) {
+        const bool plain = strip == &rotated;
+        device->Clear(D3DCLEAR_TARGET, 0x0000FF00, 1, 0);  // green: the gradient never has it
+        device->BeginScene();
+        device->SetTexture(0, background.get());
+        ASSERT_EQ(Draw(*strip), D3D_OK);
+        device->EndScene();
+        Frame f = Read();
+        ASSERT_EQ(f.width, uint32_t(w));
+        for (uint32_t y = 0; y < f.height; ++y)
+            for (uint32_t x = 0; x < f.width; ++x) {
+                const uint32_t p = f.At(x, y);
+                ASSERT_EQ(p & 0xFF, 0x80u) << x << "," << y << " plain " << plain;
+                if (x % 61 == 0 && y % 53 == 0) {
+                    const int tx = int((x + 0.5) * 512 / w), ty = int((y + 0.5) * 512 / h);
+                    ASSERT_LE(ColourDistance(p, gradient(tx, ty)), 1) << x << "," << y << std::hex << " " << p;
+                }
             }
-        }
-    EXPECT_EQ(device->Present(), D3D_OK);
+        EXPECT_EQ(device->Present(), D3D_OK);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LargeQuadTest,
+INSTANTIATE_TEST_SUITE_P(Modes, LargeStripTest,
                          ::testing::Values(std::make_pair(1280, 960), std::make_pair(1440, 900),
                                            std::make_pair(1920, 1080), std::make_pair(2560, 1440)));
-
-// Cutting a quad draws what SDL draws for the whole quad: same renderer, same texture, no seams.
-TEST(TilingTest, CutQuadMatchesTheWholeQuadAt1024x768) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-    const int w = 1024, h = 768;
-    SDL_Window* win = SDL_CreateWindow("tiles", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(win, nullptr);
-    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(r, nullptr);
-    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 512, 512);
-    std::vector<uint32_t> texels(512 * 512);
-    for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 512; ++x)
-            texels[y * 512 + x] = 0xFF000000U | uint32_t(x / 2) << 16 | uint32_t(y / 2) << 8 | uint32_t((x + y) / 4);
-    SDL_UpdateTexture(tex, nullptr, texels.data(), 512 * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-
-    // Four different corner colours: the interpolation across each triangle shows at once.
-    const auto corners = GraphicsTest::Quad(0, 0, w, h, 0x00FFFFFF, 0x00FF4010, 0x0020C0FF, 0x00808080);
-    std::vector<detail::Triangle> triangles;
-    detail::AssembleStrip(corners.data(), 2, D3DCULL_CCW, triangles);
-    ASSERT_EQ(triangles.size(), 2u);
-
-    auto render = [&](const std::vector<detail::GeoVertex>& vs) {
-        std::vector<SDL_Vertex> sdl;
-        for (const auto& g : vs)
-            sdl.push_back({{g.x, g.y},
-                           {Uint8(std::lround(g.r)), Uint8(std::lround(g.g)), Uint8(std::lround(g.b)), 255},
-                           {g.u, g.v}});
-        SDL_SetRenderDrawColor(r, 0x20, 0x40, 0x60, 255);
-        SDL_RenderClear(r);
-        EXPECT_EQ(SDL_RenderGeometry(r, tex, sdl.data(), int(sdl.size()), nullptr, 0), 0);
-        std::vector<uint32_t> out(size_t(w) * h);
-        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0);
-        return out;
-    };
-    std::vector<detail::GeoVertex> whole, cut;
-    for (const auto& t : triangles) {
-        whole.insert(whole.end(), {t.v[0], t.v[1], t.v[2]});
-        detail::ClipAndCut(t, w, h, 512, 512, cut, 100);
-    }
-    ASSERT_GT(cut.size(), 3 * 2 * 11 * 8u);
-    const auto expected = render(whole);
-    const auto tiled = render(cut);
-    int worst = 0;
-    for (size_t i = 0; i < expected.size(); ++i) worst = std::max(worst, ColourDistance(expected[i], tiled[i]));
-    EXPECT_LE(worst, 2);
-
-    SDL_DestroyTexture(tex);
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
 
 }  // namespace
 }  // namespace kiv::gfx::testing

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <random>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,7 +37,7 @@ void ExpectVertex(const TLVertex& v, float x, float y, uint32_t color, float u, 
     EXPECT_EQ(v.TV, tv);
 }
 
-TEST(BuildSpriteQuads, CornersPositionsAndTextureCoordinates) {
+TEST(UpdateSprites, CornersPositionsAndTextureCoordinates) {
     auto g = std::make_unique<GameState>();
     g->Sprites[3] = MakeSprite(KIND_BRICK, 34, 16, 32, 16, {50, 60, 70}, {200, 100, 50}, {1, 2, 3}, {0, 0, 255});
     UpdateSprites(*g);
@@ -50,7 +50,7 @@ TEST(BuildSpriteQuads, CornersPositionsAndTextureCoordinates) {
 
 // The paddle's components R 255, 200, 150, 50 with G and B 255 reach the device as ARGB words
 // whose blue channel carries R: white at the top left shading to yellow at the bottom right.
-TEST(BuildSpriteQuads, PaddleShadesFromWhiteToYellow) {
+TEST(UpdateSprites, PaddleShadesFromWhiteToYellow) {
     auto g = std::make_unique<GameState>();
     g->Sprites[SLOT_PADDLE] =
         MakeSprite(KIND_PADDLE, 256, 464, 64, 8, {255, 255, 255}, {200, 255, 255}, {150, 255, 255}, {50, 255, 255});
@@ -62,7 +62,7 @@ TEST(BuildSpriteQuads, PaddleShadesFromWhiteToYellow) {
     EXPECT_EQ(v[3].Color, 0x00FFFF32u);
 }
 
-TEST(BuildSpriteQuads, NegativeAndZeroSizesAreUsedAsTheyAre) {
+TEST(UpdateSprites, NegativeAndZeroSizesAreUsedAsTheyAre) {
     auto g = std::make_unique<GameState>();
     g->Sprites[SLOT_PADDLE] = MakeSprite(KIND_PADDLE, 100, 50, -3, 8, {}, {}, {}, {});
     g->Sprites[SLOT_BALL] = MakeSprite(KIND_BALL, -32768, 32767, 0, 32767, {}, {}, {}, {});
@@ -74,7 +74,7 @@ TEST(BuildSpriteQuads, NegativeAndZeroSizesAreUsedAsTheyAre) {
     EXPECT_EQ(g->Sprites[SLOT_BALL].Verts[3].Y, 65534.0f);
 }
 
-TEST(BuildSpriteQuads, SlotsNotInUseKeepTheirOldVertices) {
+TEST(UpdateSprites, SlotsNotInUseKeepTheirOldVertices) {
     auto g = std::make_unique<GameState>();
     const TLVertex old = MakeTLVertex(1, 2, 3, 4, 5, 6, 7, 8);
     for (int slot : {0, 5, 6, 7}) {
@@ -101,7 +101,7 @@ TEST(BuildSpriteQuads, SlotsNotInUseKeepTheirOldVertices) {
     ExpectVertex(g->Sprites[5].Verts[3], 42, 26, 0, 1, 1);
 }
 
-TEST(BuildSpriteQuads, ColourBeyondThirtyTwoBitsIsAnOverflow) {
+TEST(UpdateSprites, ColourBeyondThirtyTwoBitsIsAnOverflow) {
     auto g = std::make_unique<GameState>();
     g->Sprites[3] = MakeSprite(KIND_BRICK, 0, 0, 1, 1, {32767, 32767, 32767}, {}, {}, {});
     try {
@@ -119,69 +119,47 @@ TEST(BuildSpriteQuads, ColourBeyondThirtyTwoBitsIsAnOverflow) {
     EXPECT_EQ(PackCornerColor({-1, 0, 0}), -1);
 }
 
-// Each vertex as its own field-by-field formula: the reference for the table's own rebuild.
-void FullRebuild(std::vector<Sprite>& model) {
-    for (size_t slot = 1; slot < model.size(); ++slot) {
-        Sprite& s = model[slot];
-        if (s.Kind <= 0) continue;
-        const float l = s.X, t = s.Y, r = float(int32_t{s.X} + s.W), b = float(int32_t{s.Y} + s.H);
-        s.Verts[0] = MakeTLVertex(l, t, 0, 1, PackCornerColor(s.Colors[0]), 0, 0, 0);
-        s.Verts[1] = MakeTLVertex(r, t, 0, 1, PackCornerColor(s.Colors[1]), 0, 1, 0);
-        s.Verts[2] = MakeTLVertex(l, b, 0, 1, PackCornerColor(s.Colors[2]), 0, 0, 1);
-        s.Verts[3] = MakeTLVertex(r, b, 0, 1, PackCornerColor(s.Colors[3]), 0, 1, 1);
-    }
-}
-
-void ExpectSameSprite(const Sprite& got, const Sprite& want, size_t slot) {
-    EXPECT_EQ(got.Kind, want.Kind) << "slot " << slot;
-    EXPECT_EQ(got.X, want.X) << "slot " << slot;
-    EXPECT_EQ(got.W, want.W) << "slot " << slot;
-    EXPECT_EQ(std::memcmp(got.Verts, want.Verts, sizeof got.Verts), 0) << "slot " << slot;
-}
-
-// The rebuild skips slots nothing wrote since the last one. Whatever mix of writes comes in
-// between (single fields, whole sprites copied or cleared, writable runs, vertices written by
-// hand, a copied table carried on), the table ends each rebuild exactly as rebuilding every
-// slot from its fields would leave it.
-TEST(BuildSpriteQuads, RebuildingOnlyChangedSlotsEqualsRebuildingThemAll) {
-    std::mt19937 gen(20261222);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+// Every pass rebuilds every sprite in use, however its fields were reached: through a reference
+// kept from an earlier pass, a const read, or vertices written by hand in between.
+TEST(UpdateSprites, EveryPassRebuildsEverySpriteInUseFromItsFields) {
     auto g = std::make_unique<GameState>();
-    std::vector<Sprite> model(SPRITE_SLOTS);
-    const size_t slots = 200;  // a few 64-slot words, densely used
-    for (int step = 0; step < 20000; ++step) {
-        const auto i = size_t(pick(0, slots - 1)), j = size_t(pick(0, slots - 1));
-        switch (pick(0, 9)) {
-        case 0: g->Sprites[i].Kind = model[i].Kind = int16_t(pick(-1, 4)); break;
-        case 1: g->Sprites[i].X = model[i].X = int16_t(pick(-700, 700)); break;
-        case 2: g->Sprites[i].W = model[i].W = int16_t(pick(-70, 70)); break;
-        case 3: {
-            const CornerColor c{int16_t(pick(0, 255)), int16_t(pick(0, 255)), int16_t(pick(0, 255))};
-            g->Sprites[i].Colors[j % 4] = model[i].Colors[j % 4] = c;
-            break;
-        }
-        case 4: g->Sprites[i] = std::as_const(g->Sprites)[j], model[i] = model[j]; break;
-        case 5: g->Sprites[i] = Sprite{}, model[i] = Sprite{}; break;
-        case 6: {
-            const size_t lo = std::min(i, j), hi = std::max(i, j);
-            for (Sprite& s : g->Sprites.Slots(lo, hi)) s.Y = int16_t(s.Y + 1);
-            for (size_t k = lo; k <= hi; ++k) model[k].Y = int16_t(model[k].Y + 1);
-            break;
-        }
-        case 7: g->Sprites[i].Verts[j % 4].X = model[i].Verts[j % 4].X = float(step); break;
-        case 8:
-            if (pick(0, 20) == 0) g = std::make_unique<GameState>(*g);
-            break;
-        default:
-            UpdateSprites(*g);
-            FullRebuild(model);
-            for (size_t k = 0; k < slots; ++k) ExpectSameSprite(std::as_const(g->Sprites)[k], model[k], k);
-            if (HasFailure()) FAIL() << "after step " << step;
-        }
-    }
+    g->Sprites[SLOT_BALL] = MakeSprite(KIND_BALL, 100, 200, 9, 9, {1, 1, 1}, {}, {}, {});
+    Sprite& kept = g->Sprites[SLOT_BALL];
+    UpdateSprites(*g);
+    kept.X = 50;  // written through the reference taken before the last pass
+    UpdateSprites(*g);
+    ExpectVertex(g->Sprites[SLOT_BALL].Verts[0], 50, 200, 1 + 256 + 65536, 0, 0);
+    ExpectVertex(g->Sprites[SLOT_BALL].Verts[3], 59, 209, 0, 1, 1);
+
+    kept.Verts[1].X = 1234;  // stray vertices do not survive the next pass
+    kept.Y = 10;
+    UpdateSprites(*g);
+    ExpectVertex(std::as_const(g->Sprites)[SLOT_BALL].Verts[1], 59, 10, 0, 1, 0);
 }
 
-class DrawSpriteQuadsTest : public ::testing::Test {
+// Slots outside 0..1000 are a subscript error, for writing, reading and runs alike.
+TEST(SpriteTable, IndexOutsideTheSlotsIsSubscriptOutOfRange) {
+    auto g = std::make_unique<GameState>();
+    const std::function<void()> accesses[] = {
+        [&] { g->Sprites[SPRITE_SLOTS].Kind = KIND_BALL; },
+        [&] { (void)std::as_const(g->Sprites)[size_t(-1)]; },
+        [&] { (void)g->Sprites.Slots(900, SPRITE_SLOTS); },
+        [&] { (void)std::as_const(g->Sprites).Slots(5, 4); },
+    };
+    for (size_t i = 0; i < std::size(accesses); ++i) {
+        try {
+            accesses[i]();
+            ADD_FAILURE() << "access " << i << ": no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), err::SubscriptOutOfRange) << "access " << i;
+        }
+    }
+    EXPECT_EQ(g->Sprites.TouchedEnd(), 0u);  // a refused access reaches nothing
+    g->Sprites[SPRITE_SLOTS - 1].Kind = KIND_BALL;
+    EXPECT_EQ(g->Sprites.TouchedEnd(), size_t{SPRITE_SLOTS});
+}
+
+class RenderSpritesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         script_->adapters.push_back(gfx::ScriptedAdapter::Named("Test", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}}));
@@ -210,7 +188,7 @@ protected:
     TextureTable textures_;
 };
 
-TEST_F(DrawSpriteQuadsTest, OneBindAndOneStripPerSpriteInSlotOrder) {
+TEST_F(RenderSpritesTest, OneBindAndOneStripPerSpriteInSlotOrder) {
     auto g = std::make_unique<GameState>();
     g->Sprites[0] = MakeSprite(KIND_BALL, 0, 0, 9, 9, {}, {}, {}, {});  // slot 0 is never drawn
     g->Sprites[SLOT_BACKGROUND] = MakeSprite(KIND_BACKGROUND, 0, 0, 640, 480, {}, {}, {}, {});
@@ -220,7 +198,7 @@ TEST_F(DrawSpriteQuadsTest, OneBindAndOneStripPerSpriteInSlotOrder) {
     g->Sprites[5] = MakeSprite(KIND_EMPTY, 102, 16, 32, 16, {}, {}, {}, {});
     g->Sprites[SLOT_BALL] = MakeSprite(KIND_BALL, 288, 462, 9, 9, {1, 2, 3}, {}, {}, {});
     UpdateSprites(*g);
-    DrawSpriteQuads(*device_, g->Sprites, textures_);
+    RenderSprites(*device_, *g, textures_);
 
     EXPECT_EQ(script_->Described(),
               (std::vector<std::string>{"SetTexture(0,2)", "DrawPrimitiveUP(5,2,32,2)", "SetTexture(0,1)",
@@ -241,18 +219,18 @@ TEST_F(DrawSpriteQuadsTest, OneBindAndOneStripPerSpriteInSlotOrder) {
 
 // The passes stop where the table's slots were last handed out: a sprite put far past the ball
 // after some passes is built and drawn on top from the next pass on.
-TEST_F(DrawSpriteQuadsTest, ASlotFirstUsedAfterEarlierPassesIsBuiltAndDrawnLast) {
+TEST_F(RenderSpritesTest, ASlotFirstUsedAfterEarlierPassesIsBuiltAndDrawnLast) {
     auto g = std::make_unique<GameState>();
     g->Sprites[SLOT_BACKGROUND] = MakeSprite(KIND_BACKGROUND, 0, 0, 640, 480, {}, {}, {}, {});
     g->Sprites[SLOT_BALL] = MakeSprite(KIND_BALL, 288, 462, 9, 9, {}, {}, {}, {});
     UpdateSprites(*g);
-    DrawSpriteQuads(*device_, g->Sprites, textures_);
+    RenderSprites(*device_, *g, textures_);
     EXPECT_EQ(script_->Count("DrawPrimitiveUP"), 2);
 
     g->Sprites[700] = MakeSprite(KIND_PADDLE, 5, 6, 64, 8, {7, 0, 0}, {}, {}, {});
     script_->ClearLog();
     UpdateSprites(*g);
-    DrawSpriteQuads(*device_, g->Sprites, textures_);
+    RenderSprites(*device_, *g, textures_);
     EXPECT_EQ(script_->Described(),
               (std::vector<std::string>{"SetTexture(0,2)", "DrawPrimitiveUP(5,2,32,2)", "SetTexture(0,4)",
                                         "DrawPrimitiveUP(5,2,32,4)", "SetTexture(0,1)", "DrawPrimitiveUP(5,2,32,1)"}));
@@ -260,13 +238,13 @@ TEST_F(DrawSpriteQuadsTest, ASlotFirstUsedAfterEarlierPassesIsBuiltAndDrawnLast)
     ExpectVertex(g->Sprites[700].Verts[3], 69, 14, 0, 1, 1);
 }
 
-TEST_F(DrawSpriteQuadsTest, KindBeyondTheTextureTableIsAnErrorAfterTheSlotsBefore) {
+TEST_F(RenderSpritesTest, KindBeyondTheTextureTableIsAnErrorAfterTheSlotsBefore) {
     auto g = std::make_unique<GameState>();
     g->Sprites[1] = MakeSprite(KIND_BACKGROUND, 0, 0, 640, 480, {}, {}, {}, {});
     g->Sprites[2] = MakeSprite(5, 0, 0, 1, 1, {}, {}, {}, {});
     g->Sprites[3] = MakeSprite(KIND_BRICK, 0, 0, 1, 1, {}, {}, {}, {});
     try {
-        DrawSpriteQuads(*device_, g->Sprites, textures_);
+        RenderSprites(*device_, *g, textures_);
         FAIL() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), err::SubscriptOutOfRange);
@@ -274,19 +252,19 @@ TEST_F(DrawSpriteQuadsTest, KindBeyondTheTextureTableIsAnErrorAfterTheSlotsBefor
     EXPECT_EQ(script_->Count("DrawPrimitiveUP"), 1);
 }
 
-TEST_F(DrawSpriteQuadsTest, AFailingDrawIsAnErrorWithTheLibrarysCode) {
+TEST_F(RenderSpritesTest, AFailingDrawIsAnErrorWithTheLibrarysCode) {
     auto g = std::make_unique<GameState>();
     g->Sprites[1] = MakeSprite(KIND_BACKGROUND, 0, 0, 640, 480, {}, {}, {}, {});
     script_->Fail("DrawPrimitiveUP", gfx::D3DERR_DEVICELOST, 1);
     try {
-        DrawSpriteQuads(*device_, g->Sprites, textures_);
+        RenderSprites(*device_, *g, textures_);
         FAIL() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), gfx::D3DERR_DEVICELOST);
     }
 }
 
-TEST_F(DrawSpriteQuadsTest, ReleaseTexturesEmptiesEntriesOneToFourInOrder) {
+TEST_F(RenderSpritesTest, ReleaseTexturesEmptiesEntriesOneToFourInOrder) {
     ReleaseTextures(textures_);
     EXPECT_EQ(script_->Described(), (std::vector<std::string>{"ReleaseTexture(1)", "ReleaseTexture(2)",
                                                               "ReleaseTexture(3)", "ReleaseTexture(4)"}));

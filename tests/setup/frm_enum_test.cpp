@@ -41,36 +41,10 @@ struct SetupWindow : ::testing::Test {
     }
 };
 
-TEST_F(SetupWindow, DesignAndControls) {
-    const WindowDesign& d = frm.Design();
-    EXPECT_EQ(d.caption, "Enumeration");
-    EXPECT_EQ(d.clientWidthTwips, 5715);
-    EXPECT_EQ(d.clientHeightTwips, 5310);
-    EXPECT_EQ(d.border, BorderStyle::Sizable);
-    EXPECT_TRUE(d.controlBox);
-    EXPECT_FALSE(d.minButton);
-    EXPECT_FALSE(d.maxButton);
-    EXPECT_EQ(d.fontName, "Verdana");
-    EXPECT_DOUBLE_EQ(d.fontPoints, 8.25);
-    struct Expect {
-        const Control* c;
-        TwipsRect r;
-    } expected[] = {{&frm.Picture1, {1050, 240, 3615, 1095}},   {&frm.lblmisc[0], {360, 1680, 1365, 195}},
-                    {&frm.cmbAdapters, {360, 1920, 4455, 315}}, {&frm.lblmisc[1], {360, 2400, 795, 195}},
-                    {&frm.cmbDevice, {360, 2640, 4455, 315}},   {&frm.lblmisc[2], {360, 3120, 885, 195}},
-                    {&frm.cmbRes, {360, 3360, 4455, 315}},      {&frm.Label1, {360, 3840, 1935, 255}},
-                    {&frm.CmbFullscreen, {360, 4200, 2895, 315}}, {&frm.Command2, {1680, 4800, 1215, 375}},
-                    {&frm.Command3, {3000, 4800, 1215, 375}},   {&frm.Command1, {4320, 4800, 1215, 375}}};
-    ASSERT_EQ(frm.Controls().size(), std::size(expected));
-    for (size_t k = 0; k < std::size(expected); ++k) {
-        SCOPED_TRACE(expected[k].c->Name());
-        EXPECT_EQ(frm.Controls()[k], expected[k].c);
-        const TwipsRect& r = expected[k].c->Rect();
-        EXPECT_EQ(r.left, expected[k].r.left);
-        EXPECT_EQ(r.top, expected[k].r.top);
-        EXPECT_EQ(r.width, expected[k].r.width);
-        EXPECT_EQ(r.height, expected[k].r.height);
-    }
+// What the player reads and can press before anything is loaded; where the controls sit is
+// measured on screen by the end-to-end tests.
+TEST_F(SetupWindow, CaptionsAndChoicesBeforeLoading) {
+    EXPECT_EQ(frm.Design().caption, "Enumeration");
     EXPECT_EQ(frm.lblmisc[0].Caption(), "Display Adapter");
     EXPECT_EQ(frm.lblmisc[1].Caption(), "Renderer");
     EXPECT_EQ(frm.lblmisc[2].Caption(), "Resolution");

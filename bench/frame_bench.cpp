@@ -11,7 +11,7 @@
 #include "bench/floor.h"
 #include "bench/rig.h"
 #include "platform/font.h"
-#include "platform/sdl_graphics_quads.h"
+#include "platform/sdl/quad_device.h"
 
 namespace kiv::bench {
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/controls.h"
+#include "core/convert.h"
+#include "core/random.h"
 #include "game/game.h"
-#include "platform/controls.h"
-#include "platform/convert.h"
-#include "platform/random.h"
 
 namespace kiv {
 

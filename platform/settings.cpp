@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/convert.h"
-#include "platform/error.h"
+#include "core/convert.h"
+#include "core/error.h"
 #include "platform/settings_internal.h"
 
 namespace kiv {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
+#include "core/controls.h"
 #include "platform/graphics.h"
 
 namespace kiv {
@@ -145,16 +145,8 @@ public:
     Clock& GetClock();
     SettingsStore& Settings();
 
-    // Synthetic input, queued as if the player did it, for tests and replays.
-    void InjectKeyDown(Window& w, int16_t keyCode);
-    void InjectMouseMove(Window& w, int32_t x, int32_t y);
-    void InjectClick(Window& w, int32_t x, int32_t y);
-    void InjectClose(Window& w);
-    // Clicks a control as the player would (a button, a combo item, the check box).
-    void InjectControlClick(Window& w, const Control& c);
-    void InjectComboPick(Window& w, ComboBox& c, int32_t index);
-    // Called in every wait of a modal loop and of Run (tests drive scripted players from it).
-    void SetIdleHook(std::function<void()> hook);
+    // Called in every wait of a modal loop and of Run (tests and replays drive a player from it).
+    void OnIdle(std::function<void()> handler);
 
     struct Impl;
     Impl& GetImpl() { return *impl_; }

@@ -5,9 +5,9 @@
 #include <cassert>
 #include <cstring>
 
-#include "platform/convert.h"
-#include "platform/error.h"
-#include "render/kiv.h"
+#include "core/convert.h"
+#include "core/error.h"
+#include "render/cls_kiv.h"
 #include "render/render_errors.h"
 
 namespace kiv {

@@ -5,12 +5,15 @@
 #include <memory>
 
 #include "app/frm_main.h"
+#include "core/clock.h"
+#include "core/random.h"
 #include "game/game.h"
-#include "platform/clock.h"
-#include "platform/random.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv {
 namespace {
@@ -47,7 +50,7 @@ struct GameWindowRig {
 
 TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
     GameWindowRig rig;
-    rig.tk->InjectMouseMove(*rig.window, 100, 200);
+    test::InjectMouseMove(*rig.tk, *rig.window, 100, 200);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.Sprites[SLOT_PADDLE].X, 100);
     EXPECT_EQ(rig.game.Sprites[SLOT_PADDLE].Y, 480 - 32);
@@ -55,7 +58,7 @@ TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
     EXPECT_EQ(rig.game.Sprites[SLOT_BALL].Y, 480 - 32 - 11);
 
     rig.random.Push(0.8f);
-    rig.tk->InjectClick(*rig.window, 100, 200);
+    test::InjectClick(*rig.tk, *rig.window, 100, 200);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.BallLaunched, 1);
     EXPECT_EQ(rig.game.Ball.DirX, 2);
@@ -63,8 +66,8 @@ TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
     EXPECT_EQ(rig.random.Draws(), rig.drawsAtStart + 1);
 
     // In flight: a click draws nothing, a move leaves the ball alone.
-    rig.tk->InjectClick(*rig.window, 100, 200);
-    rig.tk->InjectMouseMove(*rig.window, 300, 200);
+    test::InjectClick(*rig.tk, *rig.window, 100, 200);
+    test::InjectMouseMove(*rig.tk, *rig.window, 300, 200);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.random.Draws(), rig.drawsAtStart + 1);
     EXPECT_EQ(rig.game.Sprites[SLOT_PADDLE].X, 300);
@@ -74,11 +77,11 @@ TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
 TEST(GameWindow, OnlyEscapeStopsTheLoop) {
     GameWindowRig rig;
     rig.game.Running = -1;
-    rig.tk->InjectKeyDown(*rig.window, 'A');
-    rig.tk->InjectKeyDown(*rig.window, key::Return);
+    test::InjectKeyDown(*rig.tk, *rig.window, 'A');
+    test::InjectKeyDown(*rig.tk, *rig.window, key::Return);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.Running, -1);
-    rig.tk->InjectKeyDown(*rig.window, key::Escape);
+    test::InjectKeyDown(*rig.tk, *rig.window, key::Escape);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.Running, 0);
 }

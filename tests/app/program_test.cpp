@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/clock.h"
-#include "platform/error.h"
-#include "platform/random.h"
-#include "platform/scripted_graphics.h"
+#include "core/clock.h"
+#include "core/error.h"
+#include "core/random.h"
 #include "platform/settings.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/scripted_graphics.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv {
 namespace {
@@ -53,7 +56,7 @@ struct SpineRig {
     // A game whose first pass meets an Escape already waiting in the event queue.
     int RunOnePassThenEscape() {
         program->frmMain.Touch();
-        tk->InjectKeyDown(program->frmMain, key::Escape);
+        test::InjectKeyDown(*tk, program->frmMain, key::Escape);
         return RunGame();
     }
 
@@ -158,7 +161,7 @@ TEST(Spine, ClosingTheGameWindowEndsAtOnceWithoutFinishingThePass) {
     SpineRig rig;
     rig.ChooseMode(0, 1);
     rig.program->frmMain.Touch();
-    rig.tk->InjectClose(rig.program->frmMain);
+    test::InjectClose(*rig.tk, rig.program->frmMain);
     EXPECT_EQ(rig.RunGame(), 0);
     // The close arrived in the pump of the first pass: its caption step never ran.
     EXPECT_EQ(rig.program->frmMain.Caption(), "Kiv Sample");

@@ -8,12 +8,14 @@
 #include <memory>
 
 #include "app/program.h"
-#include "platform/clock.h"
-#include "platform/error.h"
-#include "platform/random.h"
-#include "platform/scripted_graphics.h"
+#include "core/clock.h"
+#include "core/error.h"
+#include "core/random.h"
 #include "platform/settings.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/scripted_graphics.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv {
 namespace {
@@ -58,10 +60,10 @@ Outcome Replay(int passes) {
             if (n % 3 == 0) {
                 const int wobble = ((n / 97) % 7) * 6 - 18;
                 const int x = std::clamp(g.Sprites[SLOT_BALL].X - 30 + wobble, 0, 639);
-                tk.InjectMouseMove(prog.frmMain, x, 300);
+                test::InjectMouseMove(tk, prog.frmMain, x, 300);
             }
-            if (g.BallLaunched == 0 && n % 40 == 20) tk.InjectClick(prog.frmMain, 300, 300);
-            if (n == passes) tk.InjectKeyDown(prog.frmMain, key::Escape);
+            if (g.BallLaunched == 0 && n % 40 == 20) test::InjectClick(tk, prog.frmMain, 300, 300);
+            if (n == passes) test::InjectKeyDown(tk, prog.frmMain, key::Escape);
             ++n;
         };
         try {

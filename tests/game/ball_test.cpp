@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game_fixture.h"
+#include "tests/support/scripted_random.h"
 
 namespace kiv {
 namespace {

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/error.h"
+#include "core/random.h"
 #include "game/game.h"
 #include "game/state.h"
-#include "platform/error.h"
-#include "platform/random.h"
+#include "tests/support/scripted_random.h"
 
 namespace kiv::testing {
 

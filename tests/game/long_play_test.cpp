@@ -2,8 +2,8 @@
 // rules' invariants hold throughout.
 #include <gtest/gtest.h>
 
+#include "core/controls.h"
 #include "game_fixture.h"
-#include "platform/controls.h"
 
 namespace kiv {
 namespace {

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/settings_internal.h"
 
 namespace kiv {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 
+#include "core/error.h"
 #include "game/game.h"
-#include "platform/error.h"
 #include "render/dx.h"
 #include "support.h"
 #include "tools/bmp.h"

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/scripted_graphics.h"
+#include "core/error.h"
 #include "render/dx.h"
 #include "render/sprites.h"
+#include "tests/support/scripted_graphics.h"
 
 namespace kiv {
 namespace {

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/random.h"
+#include "core/clock.h"
+#include "core/controls.h"
+#include "core/random.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/scripted_random.h"
 
 namespace kiv::test {
 

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "setup_rig.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv::test {
 namespace {
@@ -25,7 +26,7 @@ struct Confirmation : ::testing::Test {
         shown = false;
         int waits = 0;
         bool pressed = false;
-        rig.tk->SetIdleHook([&] {
+        rig.tk->OnIdle([&] {
             if (!acc.Visible()) return;
             shown = true;
             if (!button || ++waits > 1000) {
@@ -35,10 +36,10 @@ struct Confirmation : ::testing::Test {
             if (pressed) return;
             pressed = true;
             if (tick) acc.Check1.SetValue(1);
-            rig.tk->InjectControlClick(acc, *button);
+            test::InjectControlClick(*rig.tk, acc, *button);
         });
         frm.Command1.Press();
-        rig.tk->SetIdleHook({});
+        rig.tk->OnIdle({});
         EXPECT_LE(waits, 1000) << "the window did not close";
     }
     void ExpectLabels(const std::string& adapter, const char* mode, const char* w, const char* h, const char* bpp) {
@@ -127,13 +128,13 @@ TEST_F(Confirmation, EnterPlaysAndEscapeCancels) {
     rig.Load();
     rig.Pump();
     int waits = 0;
-    rig.tk->SetIdleHook([&] {
-        if (acc.Visible() && ++waits == 1) rig.tk->InjectKeyDown(acc, key::Escape);
+    rig.tk->OnIdle([&] {
+        if (acc.Visible() && ++waits == 1) test::InjectKeyDown(*rig.tk, acc, key::Escape);
         if (waits > 1000) acc.Hide();
     });
-    rig.tk->InjectKeyDown(frm, key::Return);
+    test::InjectKeyDown(*rig.tk, frm, key::Return);
     rig.Pump();
-    rig.tk->SetIdleHook({});
+    rig.tk->OnIdle({});
     EXPECT_GE(waits, 1) << "Enter did not press \"Play !\"";
     EXPECT_LE(waits, 1000) << "Escape did not cancel";
     EXPECT_FALSE(acc.Visible());
@@ -141,12 +142,12 @@ TEST_F(Confirmation, EnterPlaysAndEscapeCancels) {
 
     // Enter in the confirmation window is Ok.
     waits = 0;
-    rig.tk->SetIdleHook([&] {
-        if (acc.Visible() && ++waits == 1) rig.tk->InjectKeyDown(acc, key::Return);
+    rig.tk->OnIdle([&] {
+        if (acc.Visible() && ++waits == 1) test::InjectKeyDown(*rig.tk, acc, key::Return);
         if (waits > 1000) acc.Hide();
     });
     frm.Command1.Press();
-    rig.tk->SetIdleHook({});
+    rig.tk->OnIdle({});
     EXPECT_EQ(rig.starts.size(), 1u);
 }
 
@@ -225,7 +226,7 @@ TEST_F(Confirmation, NoModeSelectedTellsThePlayerAndStartsNothing) {
         r.WriteSettings(c.settings);
         r.Load();
         ASSERT_EQ(r.frmEnum->cmbRes.ListIndex(), -1);
-        r.tk->SetIdleHook([&] {
+        r.tk->OnIdle([&] {
             if (r.frmAccept->Visible()) {
                 ADD_FAILURE() << "confirmation shown";
                 r.frmAccept->Hide();

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/convert.h"
+#include "core/convert.h"
 
 namespace kiv::test {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_graphics.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
 #include "setup/frm_accept.h"
 #include "setup/frm_enum.h"
+#include "tests/support/scripted_graphics.h"
 
 namespace kiv::test {
 

@@ -5,27 +5,16 @@
 #include <memory>
 
 #include "app/frm_main.h"
-#include "core/clock.h"
-#include "core/random.h"
 #include "game/game.h"
-#include "platform/settings.h"
 #include "platform/toolkit.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/headless_toolkit.h"
 #include "tests/support/toolkit_input.h"
 
 namespace kiv {
 namespace {
 
-struct GameWindowRig {
-    GameWindowRig() {
-        Toolkit::Options o;
-        o.clock = &clock;
-        o.random = &random;
-        o.settings = &store;
-        o.showMessageBoxes = false;
-        tk = std::make_unique<Toolkit>(o);
+struct GameWindowRig : test::HeadlessToolkit {
+    GameWindowRig() : HeadlessToolkit({.tag = "frm-main", .startMicros = 10'000'000}) {
         game.ScreenWidth = 640;
         game.ScreenHeight = 480;
         NewLevel(game, random);
@@ -38,11 +27,6 @@ struct GameWindowRig {
         tk->DoEvents();
     }
 
-    ManualClock clock{10'000'000};
-    ScriptedRandom random;
-    test::TempDir dir{"frm-main"};
-    SettingsStore store{dir.Path()};
-    std::unique_ptr<Toolkit> tk;
     GameState game;
     std::unique_ptr<FrmMain> window;
     int64_t drawsAtStart = 0;

@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "core/clock.h"
 #include "core/error.h"
-#include "core/random.h"
-#include "platform/settings.h"
-#include "tests/support/manual_clock.h"
+#include "tests/support/headless_toolkit.h"
 #include "tests/support/scripted_graphics.h"
-#include "tests/support/scripted_random.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_input.h"
 
 namespace kiv {
@@ -24,17 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SpineRig {
-    SpineRig() {
-        store = std::make_unique<SettingsStore>(dir.Path());
-        Toolkit::Options o;
-        o.clock = &clock;
-        o.random = &random;
-        o.settings = store.get();
-        o.programFolder = KIV_SOURCE_DIR;  // its Bitmaps/ folder
-        o.showMessageBoxes = false;
-        o.messageSink = [this](const std::string& m) { messages.push_back(m); };
-        tk = std::make_unique<Toolkit>(o);
+struct SpineRig : test::HeadlessToolkit {
+    // The source tree's Bitmaps/ folder is the program's.
+    SpineRig() : HeadlessToolkit({.tag = "spine", .startMicros = 5'000'000, .programFolder = KIV_SOURCE_DIR}) {
         script->adapters.push_back(gfx::ScriptedAdapter::Named(
             "Test Adapter", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}, {800, 600, 60, gfx::D3DFMT_X8R8G8B8}}));
         program = std::make_unique<Program>(*tk, [s = script] { return gfx::CreateScriptedGraphics(s); });
@@ -70,12 +57,6 @@ struct SpineRig {
         return -1;
     }
 
-    test::TempDir dir{"spine"};
-    ManualClock clock{5'000'000};
-    ScriptedRandom random;
-    std::unique_ptr<SettingsStore> store;
-    std::vector<std::string> messages;
-    std::unique_ptr<Toolkit> tk;
     std::shared_ptr<gfx::Script> script = std::make_shared<gfx::Script>();
     std::unique_ptr<Program> program;
 };
@@ -187,18 +168,12 @@ TEST(Spine, RunProgramReportsAnUnhandledErrorAndExitsNonZero) {
     // No adapter library at all: the setup window's enumeration fails, nothing handles it.
     auto script = std::make_shared<gfx::Script>();
     script->noDirect3D = true;
-    test::TempDir dir("spine-run");
-    SettingsStore store(dir.Path());
-    std::vector<std::string> messages;
-    Toolkit::Options o;
-    o.settings = &store;
-    o.showMessageBoxes = false;
-    o.messageSink = [&](const std::string& m) { messages.push_back(m); };
-    const int status = RunProgram(o, [script] { return gfx::CreateScriptedGraphics(script); });
+    test::HeadlessToolkit parts({.tag = "spine-run", .realClock = true, .start = false});
+    const int status = RunProgram(parts.Options(), [script] { return gfx::CreateScriptedGraphics(script); });
     EXPECT_NE(status, 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Error ", 0), 0u) << messages[0];
-    EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "kiv" / "settings.ini"));
+    ASSERT_EQ(parts.messages.size(), 1u);
+    EXPECT_EQ(parts.messages[0].rfind("Error ", 0), 0u) << parts.messages[0];
+    EXPECT_FALSE(fs::exists(fs::path(parts.dir.Path()) / "kiv" / "settings.ini"));
 }
 
 }  // namespace

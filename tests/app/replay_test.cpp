@@ -11,10 +11,8 @@
 #include "core/clock.h"
 #include "core/error.h"
 #include "core/random.h"
-#include "platform/settings.h"
-#include "tests/support/manual_clock.h"
+#include "tests/support/headless_toolkit.h"
 #include "tests/support/scripted_graphics.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_input.h"
 
 namespace kiv {
@@ -28,19 +26,12 @@ struct Outcome {
 };
 
 Outcome Replay(int passes) {
-    test::TempDir dir("replay");
-    SettingsStore store(dir.Path());
-    ManualClock clock(1'000'000);
     DefaultRandom random;  // the program's own unseeded sequence
-    Toolkit::Options o;
-    o.clock = &clock;
-    o.random = &random;
-    o.settings = &store;
-    o.programFolder = KIV_SOURCE_DIR;
-    o.showMessageBoxes = false;
+    test::HeadlessToolkit h({.tag = "replay", .random = &random, .programFolder = KIV_SOURCE_DIR});
+    ManualClock& clock = h.clock;
     Outcome out{};
     {
-        Toolkit tk(o);
+        Toolkit& tk = *h.tk;
         auto script = std::make_shared<gfx::Script>();
         script->adapters.push_back(gfx::ScriptedAdapter::Named("Replay", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}}));
         Program p(tk, [script] { return gfx::CreateScriptedGraphics(script); });

@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/error.h"
+#include "tests/support/raised.h"
 
 namespace kiv {
 namespace {
@@ -15,15 +16,6 @@ struct RoundCase {
     int64_t out;  // expected value; ignored when overflows
     bool overflows;
 };
-
-int32_t OverflowNumber(auto&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 TEST(Convert, ToInt16RoundsHalvesToEvenAndOverflowsPastTheLimits) {
     const RoundCase cases[] = {
@@ -35,7 +27,7 @@ TEST(Convert, ToInt16RoundsHalvesToEvenAndOverflowsPastTheLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         if (c.overflows) {
-            EXPECT_EQ(OverflowNumber([&] { ToInt16(c.in); }), err::Overflow);
+            EXPECT_EQ(test::ErrorNumber([&] { ToInt16(c.in); }), err::Overflow);
         } else {
             EXPECT_EQ(ToInt16(c.in), c.out);
         }
@@ -56,7 +48,7 @@ TEST(Convert, ToInt32RoundsHalvesToEvenAndOverflowsPastTheLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         if (c.overflows) {
-            EXPECT_EQ(OverflowNumber([&] { ToInt32(c.in); }), err::Overflow);
+            EXPECT_EQ(test::ErrorNumber([&] { ToInt32(c.in); }), err::Overflow);
         } else {
             EXPECT_EQ(ToInt32(c.in), c.out);
         }
@@ -73,11 +65,11 @@ TEST(Convert, SaturatingConversionStopsAtTheLimits) {
 
 TEST(Convert, CheckedNarrowingAndDivision) {
     EXPECT_EQ(CheckedInt16(-32768), -32768);
-    EXPECT_EQ(OverflowNumber([] { CheckedInt16(32768); }), err::Overflow);
-    EXPECT_EQ(OverflowNumber([] { CheckedInt32(int64_t(1) << 31); }), err::Overflow);
+    EXPECT_EQ(test::ErrorNumber([] { CheckedInt16(32768); }), err::Overflow);
+    EXPECT_EQ(test::ErrorNumber([] { CheckedInt32(int64_t(1) << 31); }), err::Overflow);
     EXPECT_EQ(IntDiv(-3, 2), -1);  // toward zero
     EXPECT_EQ(IntDiv(1023, 2), 511);
-    EXPECT_EQ(OverflowNumber([] { IntDiv(1, 0); }), err::DivisionByZero);
+    EXPECT_EQ(test::ErrorNumber([] { IntDiv(1, 0); }), err::DivisionByZero);
 }
 
 TEST(Convert, NumbersToTextAndBack) {

@@ -10,7 +10,7 @@
 namespace kiv {
 namespace {
 
-using testing::ErrorNumber;
+using test::ErrorNumber;
 using testing::GameAt640;
 using testing::LaidOut;
 

@@ -13,7 +13,7 @@
 namespace kiv {
 namespace {
 
-using testing::ErrorNumber;
+using test::ErrorNumber;
 using testing::GameAt640;
 
 using GameInput = GameAt640;

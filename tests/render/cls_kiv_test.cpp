@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/error.h"
 #include "render/dx.h"
 #include "support.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/raised.h"
 #include "tests/support/scripted_graphics.h"
 
 namespace kiv {
@@ -44,8 +46,8 @@ protected:
     test::Harness harness_;
     std::shared_ptr<gfx::Script> script_ = std::make_shared<gfx::Script>();
     ModeTables modes_;
-    ClsKiv gfx_{*harness_.toolkit, [s = script_] { return gfx::CreateScriptedGraphics(s); }, modes_};
-    Window form_{*harness_.toolkit, test::GameWindowDesign()};
+    ClsKiv gfx_{*harness_.tk, [s = script_] { return gfx::CreateScriptedGraphics(s); }, modes_};
+    Window form_{*harness_.tk, test::GameWindowDesign()};
     std::unique_ptr<test::Choices> choices_;
 };
 
@@ -205,12 +207,9 @@ TEST_F(ClsKivTest, FrameCallsAndTheirFailures) {
               (std::vector<std::string>{"Clear(1,13421823,1000,0)", "BeginScene", "EndScene", "Present"}));
 
     script_->Fail("Present", gfx::D3DERR_DEVICELOST, 1);
-    try {
-        gfx_.FlipPrimary();
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), gfx::D3DERR_DEVICELOST);
-    }
+    const std::optional<RuntimeError> e = test::Raised([&] { gfx_.FlipPrimary(); });
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->Number(), gfx::D3DERR_DEVICELOST);
     EXPECT_TRUE(harness_.messages.empty());
 }
 
@@ -258,12 +257,9 @@ TEST_F(ClsKivTest, TextRectangleIsTwoSizesHighAndOneSizePerCharacterWide) {
 TEST_F(ClsKivTest, TextBeforeItsObjectsExistIsAnError) {
     EXPECT_THROW(gfx_.SetFont("Verdana", 14), RuntimeError);  // no device
     Start();
-    try {
-        gfx_.DrawText(0, 0, "x", 0);  // no font
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), 91);
-    }
+    const std::optional<RuntimeError> e = test::Raised([&] { gfx_.DrawText(0, 0, "x", 0); });  // no font
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->Number(), 91);
     gfx_.SetFont("Verdana", 14);
     script_->Fail("DrawText", gfx::E_FAIL, 1);
     EXPECT_THROW(gfx_.DrawText(0, 0, "x", 0), RuntimeError);
@@ -394,13 +390,10 @@ protected:
 TEST_F(MissingBitmapTest, LoadTexturesStopsAtTheMissingFile) {
     Start();
     TextureTable textures;
-    try {
-        LoadTextures(gfx_, textures);
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), err::FileNotFound);
-        EXPECT_EQ(e.Description(), "File not found: " + harness_.toolkit->AppPath() + "/Bitmaps/Brick.bmp");
-    }
+    const std::optional<RuntimeError> e = test::Raised([&] { LoadTextures(gfx_, textures); });
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->Number(), err::FileNotFound);
+    EXPECT_EQ(e->Description(), "File not found: " + harness_.tk->AppPath() + "/Bitmaps/Brick.bmp");
     EXPECT_NE(textures(KIND_BACKGROUND), nullptr);
     EXPECT_EQ(textures(KIND_BALL), nullptr);
 }

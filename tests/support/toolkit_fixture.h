@@ -1,8 +1,5 @@
-// A headless toolkit for tests: a manual clock, scripted random numbers, its own settings
-// folder, messages collected instead of shown; and a window that records its events.
+// The toolkit's own tests: a headless toolkit per test, and a window that records its events.
 #pragma once
-
-#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/random.h"
-#include "platform/settings.h"
 #include "platform/toolkit.h"
-#include "tests/support/manual_clock.h"
-#include "tests/support/scripted_random.h"
+#include "tests/support/headless_toolkit.h"
 
 namespace kiv::test {
 
@@ -70,23 +63,11 @@ inline WindowDesign DialogDesign(const std::string& caption = "Dialog") {
     return d;
 }
 
-class ToolkitTest : public ::testing::Test {
+class ToolkitTest : public ::testing::Test, public test::HeadlessToolkit {
 protected:
-    void SetUp() override {
-        dir_ = std::make_unique<test::TempDir>("toolkit");
-        settings_ = std::make_unique<SettingsStore>(dir_->Path());
-        Toolkit::Options o;
-        o.clock = &clock;
-        o.random = &random;
-        o.settings = settings_.get();
-        o.showMessageBoxes = false;
-        o.messageSink = [this](const std::string& text) { messages.push_back(text); };
-        tk = std::make_unique<Toolkit>(std::move(o));
-    }
     void TearDown() override {
         windows_.clear();
         tk.reset();
-        dir_.reset();
     }
     // Windows made here go before the toolkit does.
     template <class W = RecordingWindow, class... Args>
@@ -97,14 +78,7 @@ protected:
         return ref;
     }
 
-    ManualClock clock{1'000'000};
-    ScriptedRandom random;
-    std::vector<std::string> messages;
-    std::unique_ptr<Toolkit> tk;
-
 private:
-    std::unique_ptr<test::TempDir> dir_;
-    std::unique_ptr<SettingsStore> settings_;
     std::vector<std::unique_ptr<Window>> windows_;
 };
 

@@ -1,20 +1,9 @@
+// The game window: its timers, and its input handed to the game's rules.
 #include "app/frm_main.h"
 
 #include "game/game.h"
 
 namespace kiv {
-
-WindowDesign FrmMainDesign() {
-    WindowDesign d;
-    d.caption = "Kiv Sample";
-    d.clientWidthTwips = 6945;
-    d.clientHeightTwips = 4500;
-    d.border = BorderStyle::Sizable;
-    d.backColor = 0x000000;
-    d.crosshairCursor = true;
-    d.drawsControls = false;
-    return d;
-}
 
 FrmMain::FrmMain(Toolkit& toolkit, GameState& game) : Window(toolkit, FrmMainDesign()), game_(game) {
     TmrBlocks.OnTimer = [this] { TmrBlocks_Timer(game_, GetToolkit().Random(), TmrBlocks); };

@@ -30,6 +30,17 @@ private:
     GameState& game_;
 };
 
-WindowDesign FrmMainDesign();
+// The game window as designed; the render tests and benchmarks open the same one.
+inline WindowDesign FrmMainDesign() {
+    WindowDesign d;
+    d.caption = "Kiv Sample";
+    d.clientWidthTwips = 6945;
+    d.clientHeightTwips = 4500;
+    d.border = BorderStyle::Sizable;
+    d.backColor = 0x000000;
+    d.crosshairCursor = true;
+    d.drawsControls = false;
+    return d;
+}
 
 }  // namespace kiv

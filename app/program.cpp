@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "core/convert.h"
+#include "core/error.h"
 #include "game/game.h"
-#include "platform/convert.h"
-#include "platform/error.h"
 
 namespace kiv {
 namespace {

@@ -8,8 +8,8 @@
 #include "app/frm_main.h"
 #include "game/state.h"
 #include "platform/toolkit.h"
+#include "render/cls_kiv.h"
 #include "render/dx.h"
-#include "render/kiv.h"
 #include "setup/frm_accept.h"
 #include "setup/frm_enum.h"
 

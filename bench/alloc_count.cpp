@@ -19,7 +19,7 @@
 
 #include "app/program.h"
 #include "bench/rig.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 extern "C" {
 void* __libc_malloc(size_t);

@@ -4,8 +4,8 @@
 
 #include <SDL_ttf.h>
 
+#include "core/random.h"
 #include "game/game.h"
-#include "platform/random.h"
 
 namespace kiv::bench {
 namespace {

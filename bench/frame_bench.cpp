@@ -15,6 +15,7 @@
 #include "bench/floor.h"
 #include "bench/rig.h"
 #include "platform/font.h"
+#include "platform/sdl/quad_device.h"
 
 namespace kiv::bench {
 namespace {

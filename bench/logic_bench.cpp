@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core/random.h"
 #include "game/game.h"
-#include "platform/random.h"
 #include "render/sprites.h"
 
 namespace kiv {

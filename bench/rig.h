@@ -7,15 +7,15 @@
 
 #include "app/frm_main.h"
 #include "bench/floor.h"
+#include "core/clock.h"
+#include "core/controls.h"
+#include "core/convert.h"
+#include "core/random.h"
 #include "game/game.h"
-#include "platform/convert.h"
-#include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/random.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
+#include "render/cls_kiv.h"
 #include "render/dx.h"
-#include "render/kiv.h"
 #include "tests/support/temp_dir.h"
 
 namespace kiv::bench {

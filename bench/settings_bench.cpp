@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/scripted_graphics.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
 #include "setup/frm_accept.h"
 #include "setup/frm_enum.h"
+#include "tests/support/scripted_graphics.h"
 #include "tests/support/temp_dir.h"
 
 namespace kiv::bench {

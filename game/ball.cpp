@@ -2,8 +2,8 @@
 // at the edges, charge a lost ball and bounce off the paddle.
 #include <cstdint>
 
+#include "core/convert.h"
 #include "game/game.h"
-#include "platform/convert.h"
 
 namespace kiv {
 

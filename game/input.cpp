@@ -2,10 +2,10 @@
 // the three timers (faster ball, narrower paddle, bricks growing back).
 #include <cstdint>
 
+#include "core/controls.h"
+#include "core/convert.h"
+#include "core/random.h"
 #include "game/game.h"
-#include "platform/controls.h"
-#include "platform/convert.h"
-#include "platform/random.h"
 
 namespace kiv {
 

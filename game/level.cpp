@@ -1,8 +1,8 @@
 // Lays out a level: background, paddle, the wall of 110 bricks with random corner colours,
 // and the ball waiting on the paddle.
+#include "core/convert.h"
+#include "core/random.h"
 #include "game/game.h"
-#include "platform/convert.h"
-#include "platform/random.h"
 
 namespace kiv {
 

@@ -1,8 +1,8 @@
 // The sprite table's one failure: an index outside its slots.
 #include "game/state.h"
 
-#include "platform/convert.h"
-#include "platform/error.h"
+#include "core/convert.h"
+#include "core/error.h"
 
 namespace kiv {
 

@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/graphics.h"
+#include "core/vertex.h"
 
 namespace kiv {
-
-using gfx::TLVertex;
 
 struct CornerColor {
     int16_t R = 0, G = 0, B = 0;

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/convert.h"
-#include "platform/error.h"
+#include "core/convert.h"
+#include "core/error.h"
 
 namespace kiv {
 

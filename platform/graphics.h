@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "core/vertex.h"
+
 namespace kiv {
 class Clock;
 }
@@ -77,17 +79,8 @@ constexpr uint32_t D3DX_FILTER_POINT = 2;
 constexpr uint32_t DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
                    DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100;
 
-// A pre-transformed, lit vertex: the layout the device reads directly (32 bytes).
-struct TLVertex {
-    float X, Y, Z, RHW;
-    uint32_t Color;  // ARGB
-    uint32_t Specular;
-    float TU, TV;
-};
-static_assert(sizeof(TLVertex) == 32);
-static_assert(offsetof(TLVertex, X) == 0 && offsetof(TLVertex, Y) == 4 && offsetof(TLVertex, Z) == 8 &&
-              offsetof(TLVertex, RHW) == 12 && offsetof(TLVertex, Color) == 16 && offsetof(TLVertex, Specular) == 20 &&
-              offsetof(TLVertex, TU) == 24 && offsetof(TLVertex, TV) == 28);
+// The vertex the device reads directly (core/vertex.h).
+using kiv::TLVertex;
 
 struct DisplayMode {
     uint32_t Width = 0, Height = 0, RefreshRate = 0;
@@ -196,7 +189,7 @@ public:
     virtual std::unique_ptr<D3DX> CreateD3DX() = 0;
 };
 
-// The library on SDL's renderer (platform/sdl_graphics.cpp), presenting paced by the real clock.
+// The library on SDL's renderer (platform/sdl/graphics.cpp), presenting paced by the real clock.
 std::unique_ptr<DirectX> CreateSdlGraphics();
 // The same, pacing presents with `clock` (tests step a ManualClock); the clock must outlive every object made.
 std::unique_ptr<DirectX> CreateSdlGraphics(Clock& clock);

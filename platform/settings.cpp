@@ -19,8 +19,8 @@
 #include <functional>
 #include <utility>
 
-#include "platform/convert.h"
-#include "platform/error.h"
+#include "core/convert.h"
+#include "core/error.h"
 #include "platform/settings_ini.h"
 #include "platform/settings_internal.h"
 
@@ -28,11 +28,6 @@ namespace kiv {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::function<void(const std::string&)>& BeforeReplaceHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
 
 size_t fileReads = 0;
 
@@ -187,7 +182,8 @@ void KeepAside(const std::string& path) {
     AccessError(path, "keep aside the oversized", EEXIST);
 }
 
-void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, bool keepOldAside) {
+void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, bool keepOldAside,
+                 const std::function<void(const std::string&)>& beforeReplace) {
     const fs::path target(path);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
@@ -216,7 +212,7 @@ void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, 
     const int writeErr = errno;
     if (std::fclose(f) != 0 || !written) fail("write", written ? errno : writeErr);
     try {
-        if (BeforeReplaceHook()) BeforeReplaceHook()(temp);
+        if (beforeReplace) beforeReplace(temp);
         if (keepOldAside) KeepAside(path);
     } catch (...) {
         ::unlink(temp.c_str());
@@ -245,7 +241,6 @@ std::string DefaultBaseDir() {
 }  // namespace
 
 namespace settings_internal {
-void SetBeforeReplaceHook(std::function<void(const std::string&)> hook) { BeforeReplaceHook() = std::move(hook); }
 size_t FileReads() { return fileReads; }
 }  // namespace settings_internal
 
@@ -317,7 +312,7 @@ void SettingsStore::SaveSettings(const std::string& app, const std::vector<Entry
     // Saves before links were followed wrote their temporary files beside the link.
     if (fs::path(link).parent_path() != fs::path(path).parent_path()) RemoveLeftovers(link);
     ReplaceFile(path, text, file.state == FileText::Missing ? NewFileMode() : file.mode,
-                file.state == FileText::TooLarge);
+                file.state == FileText::TooLarge, beforeReplace_);
 }
 
 }  // namespace kiv

@@ -1,7 +1,7 @@
 // The window toolkit: windows created on first touch with their controls and timers, the
 // event pump, modal showing, message boxes, the program's end, and what the program asks of
 // its surroundings (program folder, screen metrics, settings, random numbers, time).
-// Nothing of SDL shows here; platform/sdl_toolkit.cpp implements it.
+// Nothing of SDL shows here; platform/sdl/toolkit.cpp implements it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
+#include "core/controls.h"
 #include "platform/graphics.h"
 
 namespace kiv {
@@ -144,16 +144,8 @@ public:
     Clock& GetClock();
     SettingsStore& Settings();
 
-    // Synthetic input, queued as if the player did it, for tests and replays.
-    void InjectKeyDown(Window& w, int16_t keyCode);
-    void InjectMouseMove(Window& w, int32_t x, int32_t y);
-    void InjectClick(Window& w, int32_t x, int32_t y);
-    void InjectClose(Window& w);
-    // Clicks a control as the player would (a button, a combo item, the check box).
-    void InjectControlClick(Window& w, const Control& c);
-    void InjectComboPick(Window& w, ComboBox& c, int32_t index);
-    // Called in every wait of a modal loop and of Run (tests drive scripted players from it).
-    void SetIdleHook(std::function<void()> hook);
+    // Called in every wait of a modal loop and of Run (tests and replays drive a player from it).
+    void OnIdle(std::function<void()> handler);
 
     struct Impl;
     Impl& GetImpl() { return *impl_; }

@@ -2,11 +2,11 @@
 // four frame calls (clear, begin, end, present).
 #include <string>
 
-#include "platform/controls.h"
-#include "platform/convert.h"
-#include "platform/error.h"
+#include "core/controls.h"
+#include "core/convert.h"
+#include "core/error.h"
 #include "platform/toolkit.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
 #include "render/render_errors.h"
 
 namespace kiv {

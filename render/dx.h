@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/state.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
 #include "render/sprites.h"
 #include "render/textures.h"
 

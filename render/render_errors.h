@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/graphics.h"
 
 namespace kiv {

@@ -2,9 +2,14 @@
 // back to front.
 #include "render/sprites.h"
 
-#include "platform/convert.h"
-#include "platform/error.h"
-#include "render/kiv.h"
+#include "core/convert.h"
+#include "core/error.h"
+#include "render/cls_kiv.h"
+#include <cassert>
+#include <cstring>
+#include "core/convert.h"
+#include "core/error.h"
+#include "render/cls_kiv.h"
 #include "render/render_errors.h"
 
 namespace kiv {

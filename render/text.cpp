@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/convert.h"
-#include "platform/error.h"
+#include "core/clock.h"
+#include "core/convert.h"
+#include "core/error.h"
 #include "platform/toolkit.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
 #include "render/render_errors.h"
 
 namespace kiv {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/convert.h"
-#include "platform/error.h"
-#include "render/kiv.h"
+#include "core/convert.h"
+#include "core/error.h"
+#include "render/cls_kiv.h"
 #include "render/render_errors.h"
 
 namespace kiv {

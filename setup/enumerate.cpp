@@ -2,10 +2,10 @@
 // Each method makes its own root and Direct3D objects and drops both before it returns.
 #include <cstring>
 
-#include "platform/controls.h"
-#include "platform/convert.h"
-#include "platform/error.h"
-#include "render/kiv.h"
+#include "core/controls.h"
+#include "core/convert.h"
+#include "core/error.h"
+#include "render/cls_kiv.h"
 #include "setup/enumerate.h"
 
 namespace kiv {

@@ -2,10 +2,10 @@
 // choices and starts the game.
 #include "setup/frm_accept.h"
 
-#include "platform/convert.h"
-#include "platform/error.h"
+#include "core/convert.h"
+#include "core/error.h"
 #include "platform/settings.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
 #include "setup/frm_enum.h"
 
 namespace kiv {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "platform/settings.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
 #include "setup/frm_accept.h"
-#include "tools/title_picture.h"
+#include "setup/title_picture.h"
 
 namespace kiv {
 
@@ -51,7 +51,7 @@ FrmEnum::FrmEnum(Toolkit& tk, ClsKiv& Gfx)
       Command3("Command3", {3000, 4800, 1215, 375}, "High Score"),
       Command1("Command1", {4320, 4800, 1215, 375}, "Play !"),
       Gfx_(Gfx) {
-    TitlePicture title = LoadTitlePicture();
+    Picture title = LoadTitlePicture();
     Picture1.SetPicture(title.width, title.height, std::move(title.rgb));
     CmbFullscreen.AddItem("Fullscreen");
     CmbFullscreen.AddItem("Windowed");

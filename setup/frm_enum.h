@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/controls.h"
+#include "core/controls.h"
 #include "platform/toolkit.h"
 
 namespace kiv {

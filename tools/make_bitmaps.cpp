@@ -1,6 +1,6 @@
 // Draws the game's four bitmaps and the setup window's title picture. Run by hand (target
 // `bitmaps`) when a picture changes; its output is committed:
-//   make_bitmaps <source folder>  ->  Bitmaps/{Paddle,Ball,Brick,Background}.bmp, tools/title_picture.bmp
+//   make_bitmaps <source folder>  ->  Bitmaps/{Paddle,Ball,Brick,Background}.bmp, assets/title_picture.bmp
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -202,6 +202,6 @@ int main(int argc, char** argv) {
     ok = Write(root + "/Bitmaps/Ball.bmp", Ball()) && ok;
     ok = Write(root + "/Bitmaps/Brick.bmp", Brick()) && ok;
     ok = Write(root + "/Bitmaps/Background.bmp", Background()) && ok;
-    ok = Write(root + "/tools/title_picture.bmp", TitlePicture()) && ok;
+    ok = Write(root + "/assets/title_picture.bmp", TitlePicture()) && ok;
     return ok ? 0 : 1;
 }

@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "platform/convert.h"
+#include "core/convert.h"
 #include "platform/x11/xrandr_crtc.h"
 
 namespace kiv::x11 {

@@ -6,23 +6,15 @@
 
 #include "app/frm_main.h"
 #include "game/game.h"
-#include "platform/clock.h"
-#include "platform/random.h"
-#include "platform/settings.h"
 #include "platform/toolkit.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/headless_toolkit.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv {
 namespace {
 
-struct GameWindowRig {
-    GameWindowRig() {
-        Toolkit::Options o;
-        o.clock = &clock;
-        o.random = &random;
-        o.settings = &store;
-        o.showMessageBoxes = false;
-        tk = std::make_unique<Toolkit>(o);
+struct GameWindowRig : test::HeadlessToolkit {
+    GameWindowRig() : HeadlessToolkit({.tag = "frm-main", .startMicros = 10'000'000}) {
         game.ScreenWidth = 640;
         game.ScreenHeight = 480;
         NewLevel(game, random);
@@ -35,11 +27,6 @@ struct GameWindowRig {
         tk->DoEvents();
     }
 
-    ManualClock clock{10'000'000};
-    ScriptedRandom random;
-    test::TempDir dir{"frm-main"};
-    SettingsStore store{dir.Path()};
-    std::unique_ptr<Toolkit> tk;
     GameState game;
     std::unique_ptr<FrmMain> window;
     int64_t drawsAtStart = 0;
@@ -47,7 +34,7 @@ struct GameWindowRig {
 
 TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
     GameWindowRig rig;
-    rig.tk->InjectMouseMove(*rig.window, 100, 200);
+    test::InjectMouseMove(*rig.tk, *rig.window, 100, 200);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.Sprites[SLOT_PADDLE].X, 100);
     EXPECT_EQ(rig.game.Sprites[SLOT_PADDLE].Y, 480 - 32);
@@ -55,7 +42,7 @@ TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
     EXPECT_EQ(rig.game.Sprites[SLOT_BALL].Y, 480 - 32 - 11);
 
     rig.random.Push(0.8f);
-    rig.tk->InjectClick(*rig.window, 100, 200);
+    test::InjectClick(*rig.tk, *rig.window, 100, 200);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.BallLaunched, 1);
     EXPECT_EQ(rig.game.Ball.DirX, 2);
@@ -63,8 +50,8 @@ TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
     EXPECT_EQ(rig.random.Draws(), rig.drawsAtStart + 1);
 
     // In flight: a click draws nothing, a move leaves the ball alone.
-    rig.tk->InjectClick(*rig.window, 100, 200);
-    rig.tk->InjectMouseMove(*rig.window, 300, 200);
+    test::InjectClick(*rig.tk, *rig.window, 100, 200);
+    test::InjectMouseMove(*rig.tk, *rig.window, 300, 200);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.random.Draws(), rig.drawsAtStart + 1);
     EXPECT_EQ(rig.game.Sprites[SLOT_PADDLE].X, 300);
@@ -74,11 +61,11 @@ TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
 TEST(GameWindow, OnlyEscapeStopsTheLoop) {
     GameWindowRig rig;
     rig.game.Running = -1;
-    rig.tk->InjectKeyDown(*rig.window, 'A');
-    rig.tk->InjectKeyDown(*rig.window, key::Return);
+    test::InjectKeyDown(*rig.tk, *rig.window, 'A');
+    test::InjectKeyDown(*rig.tk, *rig.window, key::Return);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.Running, -1);
-    rig.tk->InjectKeyDown(*rig.window, key::Escape);
+    test::InjectKeyDown(*rig.tk, *rig.window, key::Escape);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.Running, 0);
 }

@@ -10,30 +10,24 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/clock.h"
+#include "core/clock.h"
+#include "core/error.h"
+#include "core/random.h"
 #include "platform/end_signals.h"
-#include "platform/error.h"
-#include "platform/random.h"
-#include "platform/scripted_graphics.h"
 #include "platform/settings.h"
+#include "tests/support/headless_toolkit.h"
+#include "tests/support/scripted_graphics.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct SpineRig {
-    SpineRig() {
-        store = std::make_unique<SettingsStore>(dir.Path());
-        Toolkit::Options o;
-        o.clock = &clock;
-        o.random = &random;
-        o.settings = store.get();
-        o.programFolder = KIV_SOURCE_DIR;  // its Bitmaps/ folder
-        o.showMessageBoxes = false;
-        o.messageSink = [this](const std::string& m) { messages.push_back(m); };
-        tk = std::make_unique<Toolkit>(o);
+struct SpineRig : test::HeadlessToolkit {
+    // The source tree's Bitmaps/ folder is the program's.
+    SpineRig() : HeadlessToolkit({.tag = "spine", .startMicros = 5'000'000, .programFolder = KIV_SOURCE_DIR}) {
         script->adapters.push_back(gfx::ScriptedAdapter::Named(
             "Test Adapter", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}, {800, 600, 60, gfx::D3DFMT_X8R8G8B8}}));
         program = std::make_unique<Program>(*tk, [s = script] { return gfx::CreateScriptedGraphics(s); });
@@ -55,7 +49,7 @@ struct SpineRig {
     // A game whose first pass meets an Escape already waiting in the event queue.
     int RunOnePassThenEscape() {
         program->frmMain.Touch();
-        tk->InjectKeyDown(program->frmMain, key::Escape);
+        test::InjectKeyDown(*tk, program->frmMain, key::Escape);
         return RunGame();
     }
 
@@ -69,12 +63,6 @@ struct SpineRig {
         return -1;
     }
 
-    test::TempDir dir{"spine"};
-    ManualClock clock{5'000'000};
-    ScriptedRandom random;
-    std::unique_ptr<SettingsStore> store;
-    std::vector<std::string> messages;
-    std::unique_ptr<Toolkit> tk;
     std::shared_ptr<gfx::Script> script = std::make_shared<gfx::Script>();
     std::unique_ptr<Program> program;
 };
@@ -160,7 +148,7 @@ TEST(Spine, ClosingTheGameWindowEndsAtOnceWithoutFinishingThePass) {
     SpineRig rig;
     rig.ChooseMode(0, 1);
     rig.program->frmMain.Touch();
-    rig.tk->InjectClose(rig.program->frmMain);
+    test::InjectClose(*rig.tk, rig.program->frmMain);
     EXPECT_EQ(rig.RunGame(), 0);
     // The close arrived in the pump of the first pass: its caption step never ran.
     EXPECT_EQ(rig.program->frmMain.Caption(), "Kiv Sample");
@@ -186,18 +174,12 @@ TEST(Spine, RunProgramReportsAnUnhandledErrorAndExitsNonZero) {
     // No adapter library at all: the setup window's enumeration fails, nothing handles it.
     auto script = std::make_shared<gfx::Script>();
     script->noDirect3D = true;
-    test::TempDir dir("spine-run");
-    SettingsStore store(dir.Path());
-    std::vector<std::string> messages;
-    Toolkit::Options o;
-    o.settings = &store;
-    o.showMessageBoxes = false;
-    o.messageSink = [&](const std::string& m) { messages.push_back(m); };
-    const int status = RunProgram(o, [script] { return gfx::CreateScriptedGraphics(script); });
+    test::HeadlessToolkit parts({.tag = "spine-run", .realClock = true, .start = false});
+    const int status = RunProgram(parts.Options(), [script] { return gfx::CreateScriptedGraphics(script); });
     EXPECT_NE(status, 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Error ", 0), 0u) << messages[0];
-    EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "kiv" / "settings.ini"));
+    ASSERT_EQ(parts.messages.size(), 1u);
+    EXPECT_EQ(parts.messages[0].rfind("Error ", 0), 0u) << parts.messages[0];
+    EXPECT_FALSE(fs::exists(fs::path(parts.dir.Path()) / "kiv" / "settings.ini"));
 }
 
 // A caught SIGTERM, SIGINT or SIGHUP ends a game as its window's close box does: inside the event

@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "app/program.h"
-#include "platform/clock.h"
-#include "platform/error.h"
-#include "platform/random.h"
-#include "platform/scripted_graphics.h"
-#include "platform/settings.h"
-#include "tests/support/temp_dir.h"
+#include "core/clock.h"
+#include "core/error.h"
+#include "core/random.h"
+#include "tests/support/headless_toolkit.h"
+#include "tests/support/scripted_graphics.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv {
 namespace {
@@ -26,19 +26,12 @@ struct Outcome {
 };
 
 Outcome Replay(int passes) {
-    test::TempDir dir("replay");
-    SettingsStore store(dir.Path());
-    ManualClock clock(1'000'000);
     DefaultRandom random;  // the program's own unseeded sequence
-    Toolkit::Options o;
-    o.clock = &clock;
-    o.random = &random;
-    o.settings = &store;
-    o.programFolder = KIV_SOURCE_DIR;
-    o.showMessageBoxes = false;
+    test::HeadlessToolkit h({.tag = "replay", .random = &random, .programFolder = KIV_SOURCE_DIR});
+    ManualClock& clock = h.clock;
     Outcome out{};
     {
-        Toolkit tk(o);
+        Toolkit& tk = *h.tk;
         auto script = std::make_shared<gfx::Script>();
         script->adapters.push_back(gfx::ScriptedAdapter::Named("Replay", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}}));
         Program p(tk, [script] { return gfx::CreateScriptedGraphics(script); });
@@ -58,10 +51,10 @@ Outcome Replay(int passes) {
             if (n % 3 == 0) {
                 const int wobble = ((n / 97) % 7) * 6 - 18;
                 const int x = std::clamp(g.Sprites[SLOT_BALL].X - 30 + wobble, 0, 639);
-                tk.InjectMouseMove(prog.frmMain, x, 300);
+                test::InjectMouseMove(tk, prog.frmMain, x, 300);
             }
-            if (g.BallLaunched == 0 && n % 40 == 20) tk.InjectClick(prog.frmMain, 300, 300);
-            if (n == passes) tk.InjectKeyDown(prog.frmMain, key::Escape);
+            if (g.BallLaunched == 0 && n % 40 == 20) test::InjectClick(tk, prog.frmMain, 300, 300);
+            if (n == passes) test::InjectKeyDown(tk, prog.frmMain, key::Escape);
             ++n;
         };
         try {

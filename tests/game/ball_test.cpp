@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "game_fixture.h"
+#include "tests/support/scripted_random.h"
 
 namespace kiv {
 namespace {
 
-using testing::ErrorNumber;
+using test::ErrorNumber;
 using testing::GameAt640;
 using testing::LaidOut;
 

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/error.h"
+#include "core/random.h"
 #include "game/game.h"
 #include "game/state.h"
-#include "platform/error.h"
-#include "platform/random.h"
+#include "tests/support/raised.h"
+#include "tests/support/scripted_random.h"
 
 namespace kiv::testing {
 
@@ -51,15 +53,5 @@ protected:
     std::unique_ptr<GameState> g;
 };
 
-// The number of the run-time error that f raises, 0 when it raises none.
-template <typename F>
-int32_t ErrorNumber(F&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 }  // namespace kiv::testing

@@ -4,14 +4,16 @@
 
 #include <cmath>
 
+#include "core/clock.h"
+#include "core/controls.h"
 #include "game_fixture.h"
-#include "platform/clock.h"
-#include "platform/controls.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/scripted_random.h"
 
 namespace kiv {
 namespace {
 
-using testing::ErrorNumber;
+using test::ErrorNumber;
 using testing::GameAt640;
 
 using GameInput = GameAt640;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "tests/support/scripted_random.h"
 
 namespace kiv {
 namespace {

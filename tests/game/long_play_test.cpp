@@ -2,8 +2,8 @@
 // rules' invariants hold throughout.
 #include <gtest/gtest.h>
 
+#include "core/controls.h"
 #include "game_fixture.h"
-#include "platform/controls.h"
 
 namespace kiv {
 namespace {
@@ -15,7 +15,7 @@ TEST(LongPlay, HoldsItsInvariantsWithoutAnError) {
     int32_t levelsSeen = 1, losses = 0;
     for (int pass = 1; pass <= 200000; ++pass) {
         const int32_t scoreBefore = g->Score;
-        ASSERT_EQ(testing::ErrorNumber([&] { UpdateGame(*g, rnd); }), 0) << "pass " << pass;
+        ASSERT_EQ(test::ErrorNumber([&] { UpdateGame(*g, rnd); }), 0) << "pass " << pass;
         if (g->Score == scoreBefore - 5) ++losses;
         levelsSeen = g->Level;
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace kiv {
 namespace {

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/settings_internal.h"
 
 namespace kiv {
@@ -35,7 +35,6 @@ std::string Bytes(const char (&text)[N]) {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void TearDown() override { settings_internal::SetBeforeReplaceHook(nullptr); }
     void WriteFile(const std::string& text) {
         fs::create_directories(fs::path(store.FilePath("kiv")).parent_path());
         std::ofstream(store.FilePath("kiv")) << text;
@@ -187,7 +186,7 @@ TEST_F(SettingsTest, ASaveRewritesOnlyTheLinesOfItsKeys) {
 TEST_F(SettingsTest, SaveSettingsReplacesTheFileOnceWithAllValues) {
     UseDir();
     int replacements = 0;
-    settings_internal::SetBeforeReplaceHook([&](const std::string& temp) {
+    store.OnBeforeReplace([&](const std::string& temp) {
         ++replacements;
         EXPECT_EQ(fs::path(temp).parent_path(), fs::path(store.FilePath("kiv")).parent_path())
             << "same folder, so the rename is atomic";
@@ -206,7 +205,7 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileIntact) {
     UseDir();
     store.SaveSettings("kiv", {{"cmbBox", "res", "1"}, {"cmbBox", "screen", "0"}});
     const std::string before = ReadFile();
-    settings_internal::SetBeforeReplaceHook([](const std::string&) {
+    store.OnBeforeReplace([](const std::string&) {
         throw RuntimeError(err::PathFileAccess, "Path/File access error: interrupted");
     });
     EXPECT_THROW(store.SaveSettings("kiv", {{"cmbBox", "res", "5"}, {"cmbBox", "screen", "1"}}), RuntimeError);

@@ -1,8 +1,9 @@
 // The project's pictures: BMP encoding round trip, the committed bitmaps, the embedded title picture.
 #include <gtest/gtest.h>
 
+#include "core/error.h"
+#include "setup/title_picture.h"
 #include "tools/bmp.h"
-#include "tools/title_picture.h"
 
 namespace kiv {
 namespace {
@@ -73,7 +74,7 @@ TEST(Bitmaps, CommittedFilesHaveTheirSizesAndTransparencyWhereItBelongs) {
 }
 
 TEST(TitlePicture, EmbeddedPictureIs245By154WithYellowNameOnDarkRed) {
-    const TitlePicture pic = LoadTitlePicture();
+    const Picture pic = LoadTitlePicture();
     ASSERT_EQ(pic.width, 245);
     ASSERT_EQ(pic.height, 154);
     ASSERT_EQ(pic.rgb.size(), size_t(245) * 154 * 3);
@@ -87,9 +88,21 @@ TEST(TitlePicture, EmbeddedPictureIs245By154WithYellowNameOnDarkRed) {
     EXPECT_GT(yellow, 1000);  // the name across the top
     EXPECT_GT(darkRed, 245 * 50);
     // The same bytes as the committed file, rows top to bottom.
-    const auto file = bmp::ReadFile(std::string(KIV_SOURCE_DIR) + "/tools/title_picture.bmp");
+    const auto file = bmp::ReadFile(std::string(KIV_SOURCE_DIR) + "/assets/title_picture.bmp");
     ASSERT_TRUE(file);
     EXPECT_EQ(file->rgb, pic.rgb);
+}
+
+TEST(TitlePicture, BytesThatAreNoBitmapRaiseInvalidPicture) {
+    const std::vector<uint8_t> cases[] = {{}, {'B', 'M'}, std::vector<uint8_t>(64, 0xFF)};
+    for (const auto& bytes : cases) {
+        try {
+            DecodeBmp(bytes.data(), bytes.size());
+            ADD_FAILURE() << "no error for " << bytes.size() << " bytes";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), err::InvalidPicture);
+        }
+    }
 }
 
 }  // namespace

@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <unistd.h>
-
+#include "core/error.h"
 #include "game/game.h"
-#include "platform/error.h"
 #include "render/dx.h"
 #include "support.h"
+#include "tests/support/raised.h"
 #include "tests/support/unprivileged.h"
 #include "tools/bmp.h"
 
@@ -101,9 +102,9 @@ protected:
 
     test::Harness harness_;
     // The window outlives the device made on it.
-    Window form_{*harness_.toolkit, test::GameWindowDesign()};
+    Window form_{*harness_.tk, test::GameWindowDesign()};
     ModeTables modes_;
-    ClsKiv gfx_{*harness_.toolkit, [] { return gfx::CreateSdlGraphics(); }, modes_};
+    ClsKiv gfx_{*harness_.tk, [] { return gfx::CreateSdlGraphics(); }, modes_};
     // The software renderer is the one that exists without a display.
     test::Choices choices_{1, 0, kReferenceItem, 1, 0};
     std::unique_ptr<GameState> game_ = std::make_unique<GameState>();
@@ -318,28 +319,22 @@ TEST(FrameBitmaps, MissingOrBrokenBitmapIsAnErrorNamingTheFile) {
     ModeTables modes;
     modes.ModeWidth[0] = 640;
     modes.ModeHeight[0] = 480;
-    Window form(*harness.toolkit, test::GameWindowDesign());
-    ClsKiv gfx(*harness.toolkit, [] { return gfx::CreateSdlGraphics(); }, modes);
+    Window form(*harness.tk, test::GameWindowDesign());
+    ClsKiv gfx(*harness.tk, [] { return gfx::CreateSdlGraphics(); }, modes);
     test::Choices choices(1, 0, kReferenceItem, 1, 0);
     gfx.SetSetupLists(choices.Lists());
     ASSERT_TRUE(gfx.Initialize(form, 0));
     TextureTable textures;
     const std::string brick = folder.Path() + "/Bitmaps/Brick.bmp";
-    try {
-        LoadTextures(gfx, textures);
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), err::FileNotFound);
-        EXPECT_EQ(e.Description(), "File not found: " + brick);
-    }
+    const std::optional<RuntimeError> missing = test::Raised([&] { LoadTextures(gfx, textures); });
+    ASSERT_TRUE(missing) << "no error";
+    EXPECT_EQ(missing->Number(), err::FileNotFound);
+    EXPECT_EQ(missing->Description(), "File not found: " + brick);
     std::ofstream(brick, std::ios::binary) << "BM not really a bitmap";
-    try {
-        LoadTextures(gfx, textures);
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), err::InvalidPicture);
-        EXPECT_EQ(e.Description(), "Invalid picture: " + brick);
-    }
+    const std::optional<RuntimeError> broken = test::Raised([&] { LoadTextures(gfx, textures); });
+    ASSERT_TRUE(broken) << "no error";
+    EXPECT_EQ(broken->Number(), err::InvalidPicture);
+    EXPECT_EQ(broken->Description(), "Invalid picture: " + brick);
     // A good bitmap the player may not read: the folders open to all, the file to nobody.
     std::filesystem::copy_file(std::string(KIV_SOURCE_DIR) + "/Bitmaps/Brick.bmp", brick,
                                std::filesystem::copy_options::overwrite_existing);

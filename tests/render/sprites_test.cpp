@@ -6,13 +6,16 @@
 #include <cstring>
 #include <memory>
 #include <functional>
+#include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/scripted_graphics.h"
+#include "core/error.h"
 #include "render/dx.h"
 #include "render/sprites.h"
+#include "tests/support/raised.h"
+#include "tests/support/scripted_graphics.h"
 
 namespace kiv {
 namespace {
@@ -104,12 +107,9 @@ TEST(UpdateSprites, SlotsNotInUseKeepTheirOldVertices) {
 TEST(UpdateSprites, ColourBeyondThirtyTwoBitsIsAnOverflow) {
     auto g = std::make_unique<GameState>();
     g->Sprites[3] = MakeSprite(KIND_BRICK, 0, 0, 1, 1, {32767, 32767, 32767}, {}, {}, {});
-    try {
-        UpdateSprites(*g);
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), err::Overflow);
-    }
+    const std::optional<RuntimeError> e = test::Raised([&] { UpdateSprites(*g); });
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->Number(), err::Overflow);
     // Nothing was built, so the next pass meets the same error; mended, the brick is built.
     EXPECT_THROW(UpdateSprites(*g), RuntimeError);
     g->Sprites[3].Colors[0] = {1, 2, 3};
@@ -243,12 +243,9 @@ TEST_F(RenderSpritesTest, KindBeyondTheTextureTableIsAnErrorAfterTheSlotsBefore)
     g->Sprites[1] = MakeSprite(KIND_BACKGROUND, 0, 0, 640, 480, {}, {}, {}, {});
     g->Sprites[2] = MakeSprite(5, 0, 0, 1, 1, {}, {}, {}, {});
     g->Sprites[3] = MakeSprite(KIND_BRICK, 0, 0, 1, 1, {}, {}, {}, {});
-    try {
-        RenderSprites(*device_, *g, textures_);
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), err::SubscriptOutOfRange);
-    }
+    const std::optional<RuntimeError> e = test::Raised([&] { RenderSprites(*device_, *g, textures_); });
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->Number(), err::SubscriptOutOfRange);
     EXPECT_EQ(script_->Count("DrawPrimitiveUP"), 1);
 }
 
@@ -256,12 +253,9 @@ TEST_F(RenderSpritesTest, AFailingDrawIsAnErrorWithTheLibrarysCode) {
     auto g = std::make_unique<GameState>();
     g->Sprites[1] = MakeSprite(KIND_BACKGROUND, 0, 0, 640, 480, {}, {}, {}, {});
     script_->Fail("DrawPrimitiveUP", gfx::D3DERR_DEVICELOST, 1);
-    try {
-        RenderSprites(*device_, *g, textures_);
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), gfx::D3DERR_DEVICELOST);
-    }
+    const std::optional<RuntimeError> e = test::Raised([&] { RenderSprites(*device_, *g, textures_); });
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->Number(), gfx::D3DERR_DEVICELOST);
 }
 
 TEST_F(RenderSpritesTest, ReleaseTexturesEmptiesEntriesOneToFourInOrder) {

@@ -1,8 +1,6 @@
 // Shared pieces of the render tests: a headless toolkit and the setup lists.
 #pragma once
 
-#include "tests/support/temp_dir.h"
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -10,45 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/controls.h"
-#include "platform/random.h"
-#include "platform/settings.h"
+#include "app/frm_main.h"
+#include "core/controls.h"
 #include "platform/toolkit.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
+#include "tests/support/headless_toolkit.h"
 
 namespace kiv::test {
 
-// A toolkit on the test's own clock, folder and settings, collecting message boxes.
-struct Harness {
-    TempDir settingsDir;
-    SettingsStore settings{settingsDir.Path()};
-    ManualClock clock{5'000'000};
-    ScriptedRandom random;
-    std::vector<std::string> messages;
-    std::unique_ptr<Toolkit> toolkit;
-
-    explicit Harness(std::string programFolder = KIV_SOURCE_DIR) {
-        Toolkit::Options options;
-        options.clock = &clock;
-        options.random = &random;
-        options.settings = &settings;
-        options.programFolder = std::move(programFolder);
-        options.messageSink = [this](const std::string& text) { messages.push_back(text); };
-        options.showMessageBoxes = false;
-        toolkit = std::make_unique<Toolkit>(std::move(options));
-    }
+// The render tests' toolkit: the source tree's Bitmaps/ are the program's unless told otherwise.
+struct Harness : HeadlessToolkit {
+    explicit Harness(std::string programFolder = KIV_SOURCE_DIR)
+        : HeadlessToolkit({.startMicros = 5'000'000, .programFolder = std::move(programFolder)}) {}
 };
 
-// The game window as the device sees it: a surface left to the graphics device.
-inline WindowDesign GameWindowDesign() {
-    WindowDesign d;
-    d.caption = "Kiv Sample";
-    d.clientWidthTwips = 6945;
-    d.clientHeightTwips = 4500;
-    d.drawsControls = false;
-    return d;
-}
+// The game window as the device sees it.
+inline WindowDesign GameWindowDesign() { return FrmMainDesign(); }
 
 // The setup window's three lists with a choice made in each.
 struct Choices {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "setup/enumerate.h"
 #include "setup_rig.h"
 

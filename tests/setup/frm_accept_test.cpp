@@ -7,6 +7,7 @@
 
 #include "platform/settings_internal.h"
 #include "setup_rig.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv::test {
 namespace {
@@ -26,7 +27,7 @@ struct Confirmation : ::testing::Test {
         shown = false;
         int waits = 0;
         bool pressed = false;
-        rig.tk->SetIdleHook([&] {
+        rig.tk->OnIdle([&] {
             if (!acc.Visible()) return;
             shown = true;
             if (!button || ++waits > 1000) {
@@ -36,10 +37,10 @@ struct Confirmation : ::testing::Test {
             if (pressed) return;
             pressed = true;
             if (tick) acc.Check1.SetValue(1);
-            rig.tk->InjectControlClick(acc, *button);
+            test::InjectControlClick(*rig.tk, acc, *button);
         });
         frm.Command1.Press();
-        rig.tk->SetIdleHook({});
+        rig.tk->OnIdle({});
         EXPECT_LE(waits, 1000) << "the window did not close";
     }
     void ExpectLabels(const std::string& adapter, const char* mode, const char* w, const char* h, const char* bpp) {
@@ -112,12 +113,12 @@ TEST_F(Confirmation, ClosingTheWindowCancels) {
     rig.Load();
     rig.Pump();
     int waits = 0;
-    rig.tk->SetIdleHook([&] {
-        if (acc.Visible() && ++waits == 1) rig.tk->InjectClose(acc);
+    rig.tk->OnIdle([&] {
+        if (acc.Visible() && ++waits == 1) test::InjectClose(*rig.tk, acc);
         if (waits > 1000) acc.Hide();
     });
     frm.Command1.Press();
-    rig.tk->SetIdleHook({});
+    rig.tk->OnIdle({});
     EXPECT_LE(waits, 1000) << "closing did not cancel";
     EXPECT_FALSE(acc.Visible());
     EXPECT_TRUE(acc.Loaded());
@@ -130,13 +131,13 @@ TEST_F(Confirmation, EnterPlaysAndEscapeCancels) {
     rig.Load();
     rig.Pump();
     int waits = 0;
-    rig.tk->SetIdleHook([&] {
-        if (acc.Visible() && ++waits == 1) rig.tk->InjectKeyDown(acc, key::Escape);
+    rig.tk->OnIdle([&] {
+        if (acc.Visible() && ++waits == 1) test::InjectKeyDown(*rig.tk, acc, key::Escape);
         if (waits > 1000) acc.Hide();
     });
-    rig.tk->InjectKeyDown(frm, key::Return);
+    test::InjectKeyDown(*rig.tk, frm, key::Return);
     rig.Pump();
-    rig.tk->SetIdleHook({});
+    rig.tk->OnIdle({});
     EXPECT_GE(waits, 1) << "Enter did not press \"Play !\"";
     EXPECT_LE(waits, 1000) << "Escape did not cancel";
     EXPECT_FALSE(acc.Visible());
@@ -144,12 +145,12 @@ TEST_F(Confirmation, EnterPlaysAndEscapeCancels) {
 
     // Enter in the confirmation window is Ok.
     waits = 0;
-    rig.tk->SetIdleHook([&] {
-        if (acc.Visible() && ++waits == 1) rig.tk->InjectKeyDown(acc, key::Return);
+    rig.tk->OnIdle([&] {
+        if (acc.Visible() && ++waits == 1) test::InjectKeyDown(*rig.tk, acc, key::Return);
         if (waits > 1000) acc.Hide();
     });
     frm.Command1.Press();
-    rig.tk->SetIdleHook({});
+    rig.tk->OnIdle({});
     EXPECT_EQ(rig.starts.size(), 1u);
 }
 
@@ -174,8 +175,8 @@ TEST_F(Confirmation, OkSavesAllFiveChoicesThenStartsTheGame) {
         ASSERT_NE(found, std::string::npos) << text;
         at = found;
     }
-    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "res", -9), 3);
-    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "check", "check1", -9), 1);
+    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "res", -9), 3);
+    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "check", "check1", -9), 1);
 }
 
 TEST_F(Confirmation, OkKeepsThePlayersOwnLinesAndReadsTheFileOnceMore) {
@@ -203,9 +204,9 @@ TEST_F(Confirmation, ATickedBoxSavedEarlierSkipsTheWindow) {
     ASSERT_EQ(rig.starts.size(), 1u);
     EXPECT_FALSE(rig.starts[0].enumVisible);
     ExpectLabels(Padded("Second Card"), "Windowed", "1024", "768", "32");
-    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "adapters", -9), 1);
-    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "res", -9), 1);
-    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "screen", -9), 1);
+    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "adapters", -9), 1);
+    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "res", -9), 1);
+    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "screen", -9), 1);
 }
 
 TEST_F(Confirmation, CancelSavesNothingAndKeepsTheTick) {
@@ -219,7 +220,7 @@ TEST_F(Confirmation, CancelSavesNothingAndKeepsTheTick) {
     Play(nullptr);
     EXPECT_FALSE(shown);
     EXPECT_EQ(rig.starts.size(), 1u);
-    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "check", "check1", -9), 1);
+    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "check", "check1", -9), 1);
 }
 
 TEST_F(Confirmation, DepthOfAModeWhoseCheckNeverPassedIsZero) {
@@ -246,7 +247,7 @@ TEST_F(Confirmation, NoModeSelectedTellsThePlayerAndStartsNothing) {
         r.WriteSettings(c.settings);
         r.Load();
         ASSERT_EQ(r.frmEnum->cmbRes.ListIndex(), -1);
-        r.tk->SetIdleHook([&] {
+        r.tk->OnIdle([&] {
             if (r.frmAccept->Visible()) {
                 ADD_FAILURE() << "confirmation shown";
                 r.frmAccept->Hide();
@@ -297,7 +298,7 @@ TEST_F(Confirmation, AFailedSaveKeepsTheOldFileAndTheSetupWindow) {
     // The setup window still works: the next try saves and starts.
     Play(&acc.OKButton);
     EXPECT_EQ(rig.starts.size(), 1u);
-    EXPECT_EQ(rig.store.GetSettingInt16("kiv", "cmbBox", "res", -9), 1);
+    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "res", -9), 1);
     EXPECT_NE(rig.SettingsText(), old);
 }
 

@@ -2,9 +2,10 @@
 // "High Score", "Quit" and the close box.
 #include <gtest/gtest.h>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/settings_internal.h"
 #include "setup_rig.h"
+#include "tests/support/toolkit_input.h"
 
 namespace kiv::test {
 namespace {
@@ -215,7 +216,7 @@ TEST_F(SetupWindow, PickingARendererRelistsTheModes) {
 
 TEST_F(SetupWindow, ThePlayerPicksThroughTheToolkit) {
     rig.Load();
-    rig.tk->InjectComboPick(frm, frm.cmbAdapters, 1);
+    test::InjectComboPick(*rig.tk, frm, frm.cmbAdapters, 1);
     rig.Pump();
     EXPECT_EQ(frm.cmbAdapters.ListIndex(), 1);
     EXPECT_EQ(Items(frm.cmbDevice), kRefOnly);
@@ -226,7 +227,7 @@ TEST_F(SetupWindow, HighScoreDoesNothing) {
     rig.Load();
     const Choice before = Now();
     rig.script->ClearLog();
-    rig.tk->InjectControlClick(frm, frm.Command3);
+    test::InjectControlClick(*rig.tk, frm, frm.Command3);
     rig.Pump();
     frm.Command3.Press();
     ExpectChoice(before);
@@ -241,7 +242,7 @@ TEST_F(SetupWindow, HighScoreDoesNothing) {
 TEST_F(SetupWindow, QuitEndsTheProgramWithoutSaving) {
     rig.Load();
     frm.cmbRes.SetListIndex(3);
-    rig.tk->InjectControlClick(frm, frm.Command2);
+    test::InjectControlClick(*rig.tk, frm, frm.Command2);
     bool ended = false;
     try {
         rig.Pump();
@@ -258,7 +259,7 @@ TEST_F(SetupWindow, QuitEndsTheProgramWithoutSaving) {
 TEST_F(SetupWindow, TheCloseBoxEndsTheProgramWithoutSaving) {
     rig.WriteSettings("[cmbBox]\nres=1\n");
     rig.Load();
-    rig.tk->InjectClose(frm);
+    test::InjectClose(*rig.tk, frm);
     EXPECT_THROW(rig.Pump(), ProgramEnded);
     EXPECT_EQ(rig.SettingsText(), "[cmbBox]\nres=1\n");
     EXPECT_TRUE(rig.starts.empty());

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/convert.h"
+#include "core/convert.h"
 
 namespace kiv::test {
 
@@ -34,13 +34,9 @@ std::vector<gfx::ScriptedAdapter> TwoAdapters() {
             gfx::ScriptedAdapter::Named("Second Card", second, false)};
 }
 
-SetupRig::SetupRig(std::vector<gfx::ScriptedAdapter> adapters, bool withWindows) : store(dir.Path()) {
+SetupRig::SetupRig(std::vector<gfx::ScriptedAdapter> adapters, bool withWindows)
+    : HeadlessToolkit({.tag = "setup", .realClock = true}) {
     script->adapters = std::move(adapters);
-    Toolkit::Options o;
-    o.settings = &store;
-    o.messageSink = [this](const std::string& m) { messages.push_back(m); };
-    o.showMessageBoxes = false;
-    tk = std::make_unique<Toolkit>(std::move(o));
     Gfx = std::make_unique<ClsKiv>(*tk, [s = script] { return gfx::CreateScriptedGraphics(s); }, modes);
     if (!withWindows) return;
     frmEnum = std::make_unique<FrmEnum>(*tk, *Gfx);
@@ -60,16 +56,16 @@ SetupRig::~SetupRig() {
 }
 
 std::string SetupRig::SettingsText() const {
-    std::ifstream f(store.FilePath("kiv"), std::ios::binary);
+    std::ifstream f(settings.FilePath("kiv"), std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
 }
 
-bool SetupRig::SettingsExist() const { return std::filesystem::exists(store.FilePath("kiv")); }
+bool SetupRig::SettingsExist() const { return std::filesystem::exists(settings.FilePath("kiv")); }
 
 void SetupRig::WriteSettings(const std::string& text) const {
-    const std::filesystem::path p = store.FilePath("kiv");
+    const std::filesystem::path p = settings.FilePath("kiv");
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }

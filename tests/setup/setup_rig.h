@@ -2,18 +2,16 @@
 // folder, the scripted graphics library, the mode tables, Gfx and the two setup windows.
 #pragma once
 
-#include "tests/support/temp_dir.h"
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/scripted_graphics.h"
-#include "platform/settings.h"
 #include "platform/toolkit.h"
-#include "render/kiv.h"
+#include "render/cls_kiv.h"
 #include "setup/frm_accept.h"
 #include "setup/frm_enum.h"
+#include "tests/support/headless_toolkit.h"
+#include "tests/support/scripted_graphics.h"
 
 namespace kiv::test {
 
@@ -28,7 +26,7 @@ std::string Padded(const std::string& name);
 // hardware type and 800x600, 1024x768, 1280x1024, all X8R8G8B8.
 std::vector<gfx::ScriptedAdapter> TwoAdapters();
 
-struct SetupRig {
+struct SetupRig : HeadlessToolkit {
     explicit SetupRig(std::vector<gfx::ScriptedAdapter> adapters, bool withWindows = true);
     ~SetupRig();
 
@@ -43,10 +41,6 @@ struct SetupRig {
     bool SettingsExist() const;
     void WriteSettings(const std::string& text) const;
 
-    TempDir dir{"setup"};
-    SettingsStore store;
-    std::vector<std::string> messages;
-    std::unique_ptr<Toolkit> tk;
     std::shared_ptr<gfx::Script> script = std::make_shared<gfx::Script>();
     ModeTables modes;
     std::unique_ptr<ClsKiv> Gfx;

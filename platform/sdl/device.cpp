@@ -1,0 +1,239 @@
+// The device on an SDL renderer: clear, scenes, textured strips, present, read-back; and its textures.
+#include "platform/sdl/device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/x11/mode_guardian.h"
+
+namespace kiv::gfx::detail {
+namespace {
+
+Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(std::lround(value), 0L, 255L)); }
+
+}  // namespace
+
+// ---- SdlTexture ----
+
+SdlTexture::SdlTexture(SdlDevice& device, SDL_Texture* texture, uint32_t width, uint32_t height)
+    : device_(&device), texture_(texture), width_(width), height_(height) {
+    device.Adopt(this);
+}
+
+SdlTexture::~SdlTexture() {
+    if (!device_) return;
+    device_->Forget(this);
+    if (device_->Renderer()) SDL_DestroyTexture(texture_);
+}
+
+void SdlTexture::Orphan() {
+    if (device_ && device_->Renderer()) SDL_DestroyTexture(texture_);
+    device_ = nullptr;
+    texture_ = nullptr;
+}
+
+// ---- SdlDevice ----
+
+SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
+    : setup_(setup), windowId_(SDL_GetWindowID(setup.window)), pacer_(clock, setup.refreshHz) {
+    ChooseTarget();
+}
+
+SdlDevice::~SdlDevice() {
+    // Children first, while the renderer still exists, so that they stop pointing at it.
+    for (SdlTexture* t : std::vector<SdlTexture*>(textures_)) t->Orphan();
+    for (SdlFont* f : std::vector<SdlFont*>(fonts_)) f->Orphan();
+    DropBacking();
+    if (Renderer()) {
+        SDL_DestroyRenderer(setup_.renderer);
+        // Giving up the device gives the display back its desktop mode.
+        if (setup_.fullscreen) SDL_SetWindowFullscreen(setup_.window, 0);
+    }
+    // Given back here, or by SDL when the window went first.
+    if (setup_.fullscreen) x11::DesktopModeGivenBack();
+}
+
+SDL_Renderer* SdlDevice::Renderer() const {
+    // A renderer outlives its window only as a husk (destroying it then would touch the freed
+    // window): once the window's id is gone, neither it nor its textures are touched again.
+    if (SDL_GetWindowFromID(windowId_) != setup_.window) return nullptr;
+    if (SDL_GetRenderer(setup_.window) != setup_.renderer) return nullptr;
+    return setup_.renderer;
+}
+
+void SdlDevice::DropBacking() {
+    if (!backing_) return;
+    if (SDL_Renderer* r = Renderer()) {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_DestroyTexture(backing_);
+    }
+    backing_ = nullptr;
+}
+
+void SdlDevice::ChooseTarget() {
+    SDL_Renderer* r = Renderer();
+    if (!r || setup_.backBufferWidth <= 0 || setup_.backBufferHeight <= 0) return;
+    int w = 0, h = 0;
+    SDL_SetRenderTarget(r, nullptr);
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0) return;
+    if (w == setup_.backBufferWidth && h == setup_.backBufferHeight) {
+        DropBacking();
+        return;
+    }
+    if (!backing_) {
+        // The window's own format where it is the usual one, so the stretch is a plain scaled copy.
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(setup_.window);
+        const Uint32 format = windowFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+        backing_ = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, setup_.backBufferWidth,
+                                     setup_.backBufferHeight);
+        if (!backing_) return;  // then the frame is drawn into the window as it is, cut off
+        SDL_SetTextureBlendMode(backing_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(backing_, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(r, backing_);
+}
+
+void SdlDevice::Forget(SdlTexture* texture) {
+    if (bound_ == texture) bound_ = nullptr;
+    textures_.erase(std::remove(textures_.begin(), textures_.end(), texture), textures_.end());
+}
+
+void SdlDevice::Forget(SdlFont* font) { fonts_.erase(std::remove(fonts_.begin(), fonts_.end(), font), fonts_.end()); }
+
+HRESULT SdlDevice::SetVertexShader(uint32_t fvf) {
+    if (fvf != FVF_TLVERTEX) return D3DERR_INVALIDCALL;
+    fvf_ = fvf;
+    return D3D_OK;
+}
+
+HRESULT SdlDevice::SetRenderState(int32_t state, int32_t value) {
+    switch (state) {
+        case D3DRS_ALPHABLENDENABLE:
+            alphaBlend_ = value != 0;
+            break;
+        case D3DRS_SRCBLEND:
+            srcBlend_ = value;
+            break;
+        case D3DRS_DESTBLEND:
+            destBlend_ = value;
+            break;
+        case D3DRS_CULLMODE:
+            if (value != D3DCULL_NONE && value != D3DCULL_CW && value != D3DCULL_CCW) return D3DERR_INVALIDCALL;
+            cullMode_ = value;
+            break;
+        default:
+            // Lighting and the like mean nothing to pre-transformed, pre-lit vertices: kept only.
+            otherStates_[state] = value;
+            break;
+    }
+    return D3D_OK;
+}
+
+SDL_BlendMode SdlDevice::BlendMode() const {
+    return Blends(alphaBlend_, srcBlend_, destBlend_) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+}
+
+HRESULT SdlDevice::Clear(uint32_t flags, uint32_t argb, float /*z*/, uint32_t /*stencil*/) {
+    SDL_Renderer* r = Renderer();
+    if (!r) return D3DERR_DEVICELOST;
+    if ((flags & D3DCLEAR_TARGET) == 0) return D3D_OK;  // there is no depth or stencil buffer to clear
+    if (!inScene_) ChooseTarget();
+    // The back buffer has no alpha channel: the colour's alpha plays no part.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, 0xFF);
+    return SDL_RenderClear(r) == 0 ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT SdlDevice::BeginScene() {
+    if (inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    return D3D_OK;
+}
+
+HRESULT SdlDevice::EndScene() {
+    if (!inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    return D3D_OK;
+}
+
+HRESULT SdlDevice::Present() {
+    if (inScene_) return D3DERR_INVALIDCALL;
+    SDL_Renderer* r = Renderer();
+    // A full-screen device that lost its window's focus has given its mode back (the window
+    // minimises): like a lost device it stays lost. So does one whose renderer SDL had to reset.
+    if (!r || (setup_.fullscreen && (SDL_GetWindowFlags(setup_.window) & SDL_WINDOW_MINIMIZED)) ||
+        SDL_HasEvent(SDL_RENDER_DEVICE_RESET))
+        lost_ = true;
+    if (lost_) return D3DERR_DEVICELOST;
+    if (backing_) {
+        // The whole back buffer over the whole client area, whatever its size now.
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, backing_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(r);
+    ChooseTarget();
+    if (setup_.paced) pacer_.WaitForNextRefresh();
+    return D3D_OK;
+}
+
+HRESULT SdlDevice::SetTexture(uint32_t stage, Texture* texture) {
+    if (stage >= 8) return D3DERR_INVALIDCALL;
+    if (stage > 0) return D3D_OK;  // a single texture stage is drawn; others stay unused
+    if (!texture) {
+        bound_ = nullptr;
+        return D3D_OK;
+    }
+    auto* t = dynamic_cast<SdlTexture*>(texture);
+    if (!t || t->Owner() != this) return D3DERR_INVALIDCALL;
+    bound_ = t;
+    return D3D_OK;
+}
+
+HRESULT SdlDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride) {
+    if (!inScene_ || fvf_ != FVF_TLVERTEX || !IsDrawableStrip(type, primitiveCount, vertices, stride))
+        return D3DERR_INVALIDCALL;
+    SDL_Renderer* r = Renderer();
+    if (!r) return D3DERR_DEVICELOST;
+    if (primitiveCount == 0) return D3D_OK;
+
+    triangles_.clear();
+    AssembleStrip(vertices, primitiveCount, cullMode_, triangles_);
+    if (triangles_.empty()) return D3D_OK;
+    sdlVertices_.clear();
+    for (const Triangle& t : triangles_)
+        for (const GeoVertex& g : t.v)
+            // SDL multiplies the texture's alpha by the vertex alpha; the texture's alone must count.
+            // SDL refuses texture coordinates outside 0..1 (the game's lie within).
+            sdlVertices_.push_back(SDL_Vertex{{g.x, g.y},
+                                              {Channel(g.r), Channel(g.g), Channel(g.b), 255},
+                                              {std::clamp(g.u, 0.0f, 1.0f), std::clamp(g.v, 0.0f, 1.0f)}});
+    SDL_Texture* texture = bound_ ? bound_->Sdl() : nullptr;
+    const SDL_BlendMode blend = BlendMode();
+    if (texture)
+        SDL_SetTextureBlendMode(texture, blend);
+    else
+        SDL_SetRenderDrawBlendMode(r, blend);  // without a texture the vertex colour is drawn opaque
+    if (SDL_RenderGeometry(r, texture, sdlVertices_.data(), static_cast<int>(sdlVertices_.size()), nullptr, 0) != 0)
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT SdlDevice::ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) {
+    SDL_Renderer* r = Renderer();
+    if (!r) return D3DERR_DEVICELOST;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return D3DERR_INVALIDCALL;
+    auto pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.get(), w * 4) != 0)
+        return D3DERR_INVALIDCALL;
+    // The back buffer is X8R8G8B8: whatever the renderer keeps in the unused byte reads as opaque.
+    for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i) pixels[i] |= 0xFF000000U;
+    width = static_cast<uint32_t>(w);
+    height = static_cast<uint32_t>(h);
+    argb = std::move(pixels);
+    return D3D_OK;
+}
+
+}  // namespace kiv::gfx::detail

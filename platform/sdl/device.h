@@ -1,0 +1,173 @@
+// The device, textures and fonts of the graphics library on an SDL renderer. Textures and fonts
+// register with their device: when the device goes first, they become inert instead of dangling.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/clock.h"
+#include "platform/graphics.h"
+#include "platform/sdl/geometry.h"
+#include "platform/sdl/pacing.h"
+
+namespace kiv::gfx::detail {
+
+// One reference to SDL's video subsystem (SDL counts them), so the layer works whether or not
+// someone else initialised video first.
+class VideoRef {
+public:
+    VideoRef() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoRef() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoRef(const VideoRef&) = delete;
+    VideoRef& operator=(const VideoRef&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+// One reference to SDL_ttf (it counts them too).
+class TtfRef {
+public:
+    TtfRef() : ok_(TTF_Init() == 0) {}
+    ~TtfRef() {
+        if (ok_) TTF_Quit();
+    }
+    TtfRef(const TtfRef&) = delete;
+    TtfRef& operator=(const TtfRef&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+class SdlDevice;
+
+class SdlTexture final : public Texture {
+public:
+    SdlTexture(SdlDevice& device, SDL_Texture* texture, uint32_t width, uint32_t height);
+    ~SdlTexture() override;
+    SdlTexture(const SdlTexture&) = delete;
+    SdlTexture& operator=(const SdlTexture&) = delete;
+    uint32_t Width() const override { return width_; }
+    uint32_t Height() const override { return height_; }
+
+    SDL_Texture* Sdl() const { return texture_; }
+    SdlDevice* Owner() const { return device_; }
+    // The device is going: free the SDL texture now and never touch the renderer again.
+    void Orphan();
+
+private:
+    SdlDevice* device_;
+    SDL_Texture* texture_;
+    uint32_t width_, height_;
+};
+
+class SdlFont final : public Font {
+public:
+    // Takes ownership of `font`.
+    SdlFont(SdlDevice& device, TTF_Font* font);
+    ~SdlFont() override;
+    SdlFont(const SdlFont&) = delete;
+    SdlFont& operator=(const SdlFont&) = delete;
+    HRESULT DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) override;
+
+    void Orphan();
+    // Rendered lines kept; least recently drawn ones go first beyond this.
+    static constexpr size_t kCacheLines = 64;
+
+private:
+    // A fixed table searched line by line: four lines a pass, and a line that replaces another
+    // reuses its text's storage, so drawing allocates nothing of ours once the table has filled.
+    struct Line {
+        std::string text;
+        uint32_t argb = 0;
+        SDL_Texture* texture = nullptr;  // null: a free entry
+        int width = 0, height = 0;
+        uint64_t lastDrawn = 0;
+    };
+    const Line* Rasterise(std::string_view text, uint32_t argb);
+    void DropCache();
+
+    TtfRef ttf_;
+    SdlDevice* device_;
+    TTF_Font* font_;
+    std::array<Line, kCacheLines> lines_;
+    uint64_t draws_ = 0;
+};
+
+struct DeviceSetup {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool fullscreen = false;
+    int backBufferWidth = 0, backBufferHeight = 0;  // the mode's size, whatever the window's
+    bool paced = false;     // the renderer cannot wait for the retrace: Present waits on the clock
+    uint32_t refreshHz = 60;
+};
+
+class SdlDevice final : public Device {
+public:
+    SdlDevice(Clock& clock, const DeviceSetup& setup);
+    ~SdlDevice() override;
+    SdlDevice(const SdlDevice&) = delete;
+    SdlDevice& operator=(const SdlDevice&) = delete;
+
+    HRESULT SetVertexShader(uint32_t fvf) override;
+    HRESULT SetRenderState(int32_t state, int32_t value) override;
+    HRESULT Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Present() override;
+    HRESULT SetTexture(uint32_t stage, Texture* texture) override;
+    HRESULT DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride) override;
+    HRESULT ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) override;
+
+    // The renderer while its window lives, else null.
+    SDL_Renderer* Renderer() const;
+    bool InScene() const { return inScene_; }
+    bool Paced() const { return setup_.paced; }
+    // The texture bound to stage 0; a released texture unbinds itself.
+    const SdlTexture* Bound() const { return bound_; }
+    // Frames are drawn at the back buffer's size: straight into the window while its client area
+    // has that size, else into a texture that Present stretches over the client area. Chosen
+    // at the start of each frame (a clear outside a scene) and after each present.
+    void ChooseTarget();
+
+    void Adopt(SdlTexture* texture) { textures_.push_back(texture); }
+    void Adopt(SdlFont* font) { fonts_.push_back(font); }
+    void Forget(SdlTexture* texture);
+    void Forget(SdlFont* font);
+
+private:
+    SDL_BlendMode BlendMode() const;
+    void DropBacking();
+
+    VideoRef video_;  // first: released last
+    DeviceSetup setup_;
+    uint32_t windowId_;
+    PresentPacer pacer_;
+    bool inScene_ = false;
+    bool lost_ = false;
+    uint32_t fvf_ = 0;
+    bool alphaBlend_ = false;
+    int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO;
+    int32_t cullMode_ = D3DCULL_CCW;
+    std::unordered_map<int32_t, int32_t> otherStates_;
+    SDL_Texture* backing_ = nullptr;  // the back buffer of a resized window
+    SdlTexture* bound_ = nullptr;
+    std::vector<SdlTexture*> textures_;
+    std::vector<SdlFont*> fonts_;
+    std::vector<Triangle> triangles_;  // scratch of each draw
+    std::vector<SDL_Vertex> sdlVertices_;
+};
+
+}  // namespace kiv::gfx::detail

@@ -1,0 +1,119 @@
+// Text on the SDL device: lines rasterised by SDL_ttf once, kept as textures, placed by the DT_ flags.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/device.h"
+
+namespace kiv::gfx {
+namespace {
+uint64_t rasterizations = 0;
+}
+
+uint64_t TextRasterizations() { return rasterizations; }
+
+namespace detail {
+
+SdlFont::SdlFont(SdlDevice& device, TTF_Font* font) : device_(&device), font_(font) {
+    device.Adopt(this);
+    // Room for the game's longest status line, so that replacing a line needs no new storage.
+    for (Line& line : lines_) line.text.reserve(40);
+}
+
+SdlFont::~SdlFont() {
+    if (device_) {
+        device_->Forget(this);
+        DropCache();
+    }
+    if (font_) TTF_CloseFont(font_);
+}
+
+void SdlFont::Orphan() {
+    DropCache();
+    device_ = nullptr;
+}
+
+void SdlFont::DropCache() {
+    // A renderer whose window is gone is not touched again (see SdlDevice::Renderer).
+    const bool live = device_ && device_->Renderer();
+    for (Line& line : lines_) {
+        if (line.texture && live) SDL_DestroyTexture(line.texture);
+        line.texture = nullptr;
+    }
+}
+
+const SdlFont::Line* SdlFont::Rasterise(std::string_view text, uint32_t argb) {
+    ++draws_;
+    Line* oldest = &lines_[0];
+    for (Line& line : lines_) {
+        if (line.texture && line.argb == argb && line.text == text) {
+            line.lastDrawn = draws_;
+            return &line;
+        }
+        if (!line.texture || (oldest->texture && line.lastDrawn < oldest->lastDrawn)) oldest = &line;
+    }
+    Line& line = *oldest;
+    if (line.texture) SDL_DestroyTexture(line.texture);
+    line.texture = nullptr;
+    line.text.assign(text);
+    line.argb = argb;
+    const SDL_Color colour{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
+                           static_cast<Uint8>(argb >> 24)};
+    // Plain lines are the rule; a line break starts a new line as it does in a text rectangle.
+    SDL_Surface* surface = line.text.find('\n') == std::string::npos
+                               ? TTF_RenderUTF8_Blended(font_, line.text.c_str(), colour)
+                               : TTF_RenderUTF8_Blended_Wrapped(font_, line.text.c_str(), colour, 0);
+    if (!surface) return nullptr;
+    ++rasterizations;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(device_->Renderer(), surface);
+    const int w = surface->w, h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    line.texture = texture;
+    line.width = w;
+    line.height = h;
+    line.lastDrawn = draws_;
+    return &line;
+}
+
+HRESULT SdlFont::DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) {
+    if (!device_ || !font_) return D3DERR_INVALIDCALL;
+    SDL_Renderer* r = device_->Renderer();
+    if (!r) return D3DERR_DEVICELOST;
+    if (!device_->InScene()) return D3DERR_INVALIDCALL;
+    const std::string_view line = std::string_view(text).substr(0, text.find('\0'));
+    if (line.empty()) return D3D_OK;
+    const bool clip = (format & DT_NOCLIP) == 0;
+    if (clip && (rect.right <= rect.left || rect.bottom <= rect.top)) return D3D_OK;
+
+    const Line* drawn = Rasterise(line, argb);
+    if (!drawn) return E_FAIL;
+
+    const int64_t boxW = int64_t(rect.right) - rect.left, boxH = int64_t(rect.bottom) - rect.top;
+    int64_t x = rect.left, y = rect.top;
+    if (format & DT_RIGHT)
+        x = rect.right - drawn->width;
+    else if (format & DT_CENTER)
+        x = rect.left + (boxW - drawn->width) / 2;
+    if (format & DT_BOTTOM)
+        y = rect.bottom - drawn->height;
+    else if (format & DT_VCENTER)
+        y = rect.top + (boxH - drawn->height) / 2;
+    // Far outside any target: keep the arithmetic of SDL's int rectangles in range.
+    auto fit = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28)); };
+    const SDL_Rect dst{fit(x), fit(y), drawn->width, drawn->height};
+
+    SDL_Rect oldClip{};
+    const bool hadClip = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
+    if (hadClip) SDL_RenderGetClipRect(r, &oldClip);
+    if (clip) {
+        const SDL_Rect box{fit(rect.left), fit(rect.top), fit(boxW), fit(boxH)};
+        SDL_RenderSetClipRect(r, &box);
+    }
+    const int result = SDL_RenderCopy(r, drawn->texture, nullptr, &dst);
+    if (clip) SDL_RenderSetClipRect(r, hadClip ? &oldClip : nullptr);
+    return result == 0 ? D3D_OK : E_FAIL;
+}
+
+}  // namespace detail
+}  // namespace kiv::gfx

@@ -1,0 +1,642 @@
+// The window toolkit on SDL2: windows created on first touch, the event pump that routes SDL's
+// events by window, timers, modal showing, message boxes and the program's end.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/clock.h"
+#include "core/convert.h"
+#include "core/error.h"
+#include "core/random.h"
+#include "platform/end_signals.h"
+#include "platform/sdl/message_box.h"
+#include "platform/sdl/probe.h"
+#include "platform/sdl/toolkit_impl.h"
+#include "platform/settings.h"
+#include "platform/toolkit.h"
+#include "platform/x11/desktop_dpi.h"
+#include "platform/x11/mode_guardian.h"
+#include "platform/x11/wm_hints.h"
+
+namespace kiv {
+namespace {
+
+constexpr const char* kWindowKey = "kiv.window";
+
+struct NamedKey {
+    SDL_Keycode sdl;
+    int16_t code;
+};
+
+// SDL keys with a code of their own; letters and digits are handled apart. The first entry of
+// a code is the key an injected code stands for.
+constexpr NamedKey kNamedKeys[] = {
+    {SDLK_BACKSPACE, key::Back}, {SDLK_TAB, key::Tab},       {SDLK_RETURN, key::Return},
+    {SDLK_KP_ENTER, key::Return}, {SDLK_ESCAPE, key::Escape}, {SDLK_SPACE, key::Space},
+    {SDLK_PAGEUP, 33},           {SDLK_PAGEDOWN, 34},        {SDLK_END, 35},
+    {SDLK_HOME, 36},             {SDLK_LEFT, key::Left},     {SDLK_UP, key::Up},
+    {SDLK_RIGHT, key::Right},    {SDLK_DOWN, key::Down},     {SDLK_INSERT, 45},
+    {SDLK_DELETE, 46},           {SDLK_LSHIFT, 16},          {SDLK_RSHIFT, 16},
+    {SDLK_LCTRL, 17},            {SDLK_RCTRL, 17},           {SDLK_LALT, 18},
+    {SDLK_RALT, 18},             {SDLK_PAUSE, 19},           {SDLK_CAPSLOCK, 20},
+    {SDLK_KP_0, 96},             {SDLK_KP_1, 97},            {SDLK_KP_2, 98},
+    {SDLK_KP_3, 99},             {SDLK_KP_4, 100},           {SDLK_KP_5, 101},
+    {SDLK_KP_6, 102},            {SDLK_KP_7, 103},           {SDLK_KP_8, 104},
+    {SDLK_KP_9, 105},            {SDLK_KP_MULTIPLY, 106},    {SDLK_KP_PLUS, 107},
+    {SDLK_KP_MINUS, 109},        {SDLK_KP_PERIOD, 110},      {SDLK_KP_DIVIDE, 111},
+    {SDLK_F1, 112},              {SDLK_F2, 113},             {SDLK_F3, 114},
+    {SDLK_F4, 115},              {SDLK_F5, 116},             {SDLK_F6, 117},
+    {SDLK_F7, 118},              {SDLK_F8, 119},             {SDLK_F9, 120},
+    {SDLK_F10, 121},             {SDLK_F11, 122},            {SDLK_F12, 123},
+};
+
+// 0: a key the program has no code for.
+int16_t KeyCodeOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<int16_t>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<int16_t>('0' + (k - SDLK_0));
+    for (const NamedKey& n : kNamedKeys)
+        if (n.sdl == k) return n.code;
+    return 0;
+}
+
+
+int16_t ShiftBits(uint16_t mod) {
+    return static_cast<int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) |
+                                ((mod & KMOD_ALT) ? 4 : 0));
+}
+
+// SDL's button masks (left 1, middle 2, right 4) to the program's (left 1, right 2, middle 4).
+int16_t ButtonBits(uint32_t sdlState) {
+    return static_cast<int16_t>(((sdlState & SDL_BUTTON_LMASK) ? 1 : 0) | ((sdlState & SDL_BUTTON_RMASK) ? 2 : 0) |
+                                ((sdlState & SDL_BUTTON_MMASK) ? 4 : 0));
+}
+
+// Bit of the window's held-button set, in ImGui's order (left, right, middle); 0 for others.
+uint32_t ImGuiButtonBit(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 1u;
+        case SDL_BUTTON_RIGHT: return 2u;
+        case SDL_BUTTON_MIDDLE: return 4u;
+        default: return 0u;
+    }
+}
+
+Window* WindowOfId(uint32_t id) {
+    SDL_Window* s = SDL_GetWindowFromID(id);
+    return s ? static_cast<Window*>(SDL_GetWindowData(s, kWindowKey)) : nullptr;
+}
+
+std::string ProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return ".";
+    std::string path = base;
+    SDL_free(base);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+int ClientPixels(const Toolkit::Impl& tk, int32_t twips) {
+    return std::max(1, static_cast<int>(ToInt32(twips / tk.twipsPerPixel)));
+}
+
+// Tells the window manager which of its functions the design offers. A design that withholds
+// none (the game window) needs no hints, and a borderless window keeps SDL's own.
+void ApplyWmHints(Window& w) {
+    const WindowDesign& d = w.Design();
+    const Window::Impl& wi = w.GetImpl();
+    if (wi.border == BorderStyle::None) return;
+    const bool sizable = wi.border == BorderStyle::Sizable;
+    if (sizable && d.controlBox && d.minButton && d.maxButton) return;
+    x11::SetMotifHints(wi.sdl, x11::MotifHintsFor({sizable, d.controlBox, d.minButton, d.maxButton}));
+}
+
+// Border widths around the client area; zero where the system cannot tell (no window manager,
+// headless drivers, a window not mapped yet).
+void Decorations(SDL_Window* s, int& top, int& left, int& bottom, int& right) {
+    top = left = bottom = right = 0;
+    if (SDL_GetWindowBordersSize(s, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+}
+
+void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    const WindowDesign& d = w.Design();
+    wi.caption = d.caption;
+    wi.border = d.border;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (d.border == BorderStyle::None) flags |= SDL_WINDOW_BORDERLESS;
+    if (d.border == BorderStyle::Sizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (!d.showInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    // A dialog without minimise and maximise buttons: the closest SDL offers is a utility window.
+    if (!d.showInTaskbar && !d.minButton && !d.maxButton) flags |= SDL_WINDOW_UTILITY;
+    wi.sdl = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              ClientPixels(tk, d.clientWidthTwips), ClientPixels(tk, d.clientHeightTwips), flags);
+    if (!wi.sdl)
+        Raise(err::OutOfMemory, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
+    SDL_SetWindowData(wi.sdl, kWindowKey, &w);
+    ApplyWmHints(w);
+    if (d.drawsControls) {
+        try {
+            CreateControlSurface(tk, w);
+        } catch (...) {
+            DestroyControlSurface(w);
+            SDL_DestroyWindow(wi.sdl);
+            wi.sdl = nullptr;
+            throw;
+        }
+    }
+    wi.framesDrawn = 0;
+    wi.mouseX = wi.mouseY = -FLT_MAX;
+    wi.buttonsHeld = wi.buttonsPressed = 0;
+    wi.positioned = false;
+}
+
+void DestroyNativeWindow(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    DestroyControlSurface(w);
+    if (wi.sdl) SDL_DestroyWindow(wi.sdl);
+    wi.sdl = nullptr;
+    wi.visible = false;
+    wi.loaded = false;
+    wi.afterFrame.clear();
+    wi.queued.clear();
+}
+
+void SetCursorFor(Toolkit::Impl& tk, const Window& w) {
+    if (w.Design().crosshairCursor) {
+        if (!tk.crosshair) tk.crosshair = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+        if (tk.crosshair) SDL_SetCursor(tk.crosshair);
+    } else {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+    }
+}
+
+// The visible button that Escape (cancel) or Enter (default) presses, or null.
+Button* KeyButton(Window& w, bool cancel) {
+    for (Control* c : w.Controls()) {
+        auto* b = dynamic_cast<Button*>(c);
+        if (b && b->Visible() && (cancel ? b->IsCancel() : b->IsDefault())) return b;
+    }
+    return nullptr;
+}
+
+void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
+    uint32_t id = 0;
+    switch (e.type) {
+        case SDL_WINDOWEVENT: id = e.window.windowID; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: id = e.key.windowID; break;
+        case SDL_TEXTINPUT: id = e.text.windowID; break;
+        case SDL_MOUSEMOTION: id = e.motion.windowID; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: id = e.button.windowID; break;
+        case SDL_MOUSEWHEEL: id = e.wheel.windowID; break;
+        default: return;  // SDL_QUIT included: windows close one by one through their close boxes
+    }
+    Window* w = WindowOfId(id);
+    if (!w) return;
+    Window::Impl& wi = w->GetImpl();
+    const bool controls = w->Design().drawsControls && wi.imgui;
+    // While a modal window is up, the others take no input (their timers still tick).
+    const Window* modal = tk.ActiveModal();
+    const bool input = e.type != SDL_WINDOWEVENT || e.window.event == SDL_WINDOWEVENT_CLOSE;
+    if (input && modal && modal != w) return;
+
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                if (w->Design().controlBox) {
+                    w->Unload();
+                } else if (Button* b = KeyButton(*w, true)) {
+                    // A window designed without a close box that the window manager offers one
+                    // for anyway (openbox always does): closing it is its cancel button.
+                    wi.queued.push_back([b] { b->Press(); });
+                }
+                return;
+            }
+            // Window managers that offer these anyway (openbox ignores the Motif hints for
+            // them): a window designed without the button is put back at once.
+            if ((e.window.event == SDL_WINDOWEVENT_MINIMIZED && !w->Design().minButton) ||
+                (e.window.event == SDL_WINDOWEVENT_MAXIMIZED && !w->Design().maxButton)) {
+                SDL_RestoreWindow(wi.sdl);
+                return;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_ENTER) SetCursorFor(tk, *w);
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) wi.mouseX = wi.mouseY = -FLT_MAX;
+            if (controls) ForwardToImGui(*w, e);
+            return;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            if (controls) {
+                const bool popup = AnyPopupOpen(*w);
+                ForwardToImGui(*w, e);
+                if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_ESCAPE) {
+                    if (popup) {
+                        if (sym != SDLK_ESCAPE) wi.navActivate = true;
+                    } else if (Button* b = KeyButton(*w, sym == SDLK_ESCAPE)) {
+                        // Pressed like a click: after the frame, never inside it.
+                        wi.queued.push_back([b] { b->Press(); });
+                    }
+                }
+            }
+            const int16_t code = KeyCodeOf(sym);
+            if (code != 0) Window::Impl::KeyDown(*w, code, ShiftBits(e.key.keysym.mod));
+            return;
+        }
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEWHEEL:
+            if (controls) ForwardToImGui(*w, e);
+            return;
+        case SDL_MOUSEMOTION:
+            if (wi.mouseX == -FLT_MAX) SetCursorFor(tk, *w);
+            wi.mouseX = static_cast<float>(e.motion.x);
+            wi.mouseY = static_cast<float>(e.motion.y);
+            if (controls) ForwardToImGui(*w, e);
+            Window::Impl::MouseMove(*w, ButtonBits(e.motion.state), ShiftBits(SDL_GetModState()),
+                                    static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+            wi.mouseX = static_cast<float>(e.button.x);
+            wi.mouseY = static_cast<float>(e.button.y);
+            wi.pressX = wi.mouseX;
+            wi.pressY = wi.mouseY;
+            wi.buttonsHeld |= ImGuiButtonBit(e.button.button);
+            wi.buttonsPressed |= ImGuiButtonBit(e.button.button);
+            tk.pressWindowId = id;
+            if (controls) ForwardToImGui(*w, e);
+            return;
+        case SDL_MOUSEBUTTONUP:
+            wi.mouseX = static_cast<float>(e.button.x);
+            wi.mouseY = static_cast<float>(e.button.y);
+            wi.releaseX = wi.mouseX;
+            wi.releaseY = wi.mouseY;
+            wi.buttonsHeld &= ~ImGuiButtonBit(e.button.button);
+            if (controls) ForwardToImGui(*w, e);
+            if (tk.pressWindowId == id) {
+                tk.pressWindowId = 0;
+                Window::Impl::Click(*w);
+            }
+            return;
+        default: return;
+    }
+}
+
+void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    std::vector<Window*>& windows = scratch.windows;
+    windows.assign(tk.windows.begin(), tk.windows.end());
+    for (Window* w : windows) {
+        if (!tk.IsRegistered(w)) continue;
+        std::vector<Timer*>& timers = scratch.timers;
+        timers.assign(w->Timers().begin(), w->Timers().end());
+        for (Timer* t : timers) {
+            // A handler may unload its window: its other timers stop with it.
+            if (!w->GetImpl().loaded) break;
+            t->Poll();
+        }
+    }
+}
+
+void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    std::vector<Action>& actions = scratch.actions;
+    actions.clear();
+    std::vector<Window*>& windows = scratch.windows;
+    windows.assign(tk.windows.begin(), tk.windows.end());
+    for (Window* w : windows) {
+        if (!tk.IsRegistered(w)) continue;
+        Window::Impl& wi = w->GetImpl();
+        if (!wi.loaded) continue;
+        if (wi.visible && wi.imgui) DrawControlWindow(*w, actions);
+        for (Action& a : wi.queued) actions.push_back(std::move(a));
+        wi.queued.clear();
+        for (SDL_Event& e : wi.afterFrame) SDL_PushEvent(&e);
+        wi.afterFrame.clear();
+    }
+    // Every frame is presented and no ImGui context is current: handlers may open windows,
+    // run modal loops or end the program.
+    for (Action& a : actions) a();
+    actions.clear();
+}
+
+}  // namespace
+
+SDL_Keycode SdlKeyOf(int16_t code) {
+    if (code >= 'A' && code <= 'Z') return SDLK_a + (code - 'A');
+    if (code >= '0' && code <= '9') return SDLK_0 + (code - '0');
+    for (const NamedKey& n : kNamedKeys)
+        if (n.code == code) return n.sdl;
+    Raise(err::InvalidPropertyValue, "Invalid property value: no key has the code " + ToText(code));
+}
+
+// ---- Toolkit::Impl ----
+
+bool Toolkit::Impl::IsRegistered(const Window* w) const {
+    return std::find(windows.begin(), windows.end(), w) != windows.end();
+}
+
+Window* Toolkit::Impl::ActiveModal() const {
+    for (auto it = modalStack.rbegin(); it != modalStack.rend(); ++it)
+        if ((*it)->GetImpl().loaded && (*it)->GetImpl().visible) return *it;
+    return nullptr;
+}
+
+void Toolkit::Impl::CallIdle() {
+    if (onIdle) {
+        auto handler = onIdle;  // the handler may replace itself
+        handler();
+    }
+}
+
+void Toolkit::Impl::Wait() {
+    // Redraw about 60 times a second; wake earlier for a timer that falls due.
+    int64_t micros = 16000;
+    for (Window* w : windows) {
+        if (!w->GetImpl().loaded) continue;
+        for (Timer* t : w->Timers()) {
+            const int64_t due = t->MicrosUntilDue();
+            if (due >= 0) micros = std::min(micros, due);
+        }
+    }
+    if (micros > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>((micros + 999) / 1000));
+}
+
+// ---- Window ----
+
+Window::Window(Toolkit& toolkit, WindowDesign design)
+    : toolkit_(toolkit), design_(std::move(design)), impl_(std::make_unique<Impl>()) {
+    impl_->toolkit = toolkit.impl_.get();
+    impl_->caption = design_.caption;
+    impl_->border = design_.border;
+    impl_->toolkit->windows.push_back(this);
+}
+
+Window::~Window() {
+    Toolkit::Impl* tk = impl_->toolkit;
+    if (!tk) return;
+    DestroyNativeWindow(*this);
+    tk->windows.erase(std::remove(tk->windows.begin(), tk->windows.end(), this), tk->windows.end());
+    tk->modalStack.erase(std::remove(tk->modalStack.begin(), tk->modalStack.end(), this), tk->modalStack.end());
+}
+
+void Window::Touch() {
+    if (impl_->loaded) return;
+    Toolkit::Impl& tk = *impl_->toolkit;
+    CreateNativeWindow(tk, *this);
+    impl_->loaded = true;
+    for (Timer* t : timers_) t->Start(*tk.clock);
+    Impl::Load(*this);
+}
+
+bool Window::Loaded() const { return impl_->loaded; }
+
+void Window::Show(bool modal, Window* owner) {
+    Touch();
+    Impl& wi = *impl_;
+    if (!wi.positioned) {
+        // Centred for the size it has now, which may differ from its design size.
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
+        SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        wi.positioned = true;
+    }
+    if (modal && owner && owner != this && owner->Loaded()) SDL_SetWindowModalFor(wi.sdl, owner->impl_->sdl);
+    SDL_ShowWindow(wi.sdl);
+    SDL_RaiseWindow(wi.sdl);
+    wi.visible = true;
+    if (!modal) return;
+
+    Toolkit::Impl& tk = *wi.toolkit;
+    tk.modalStack.push_back(this);
+    struct Pop {
+        Toolkit::Impl& tk;
+        Window* w;
+        ~Pop() {
+            auto it = std::find(tk.modalStack.rbegin(), tk.modalStack.rend(), w);
+            if (it != tk.modalStack.rend()) tk.modalStack.erase(std::next(it).base());
+        }
+    } pop{tk, this};
+    auto showing = [this] { return impl_->loaded && impl_->visible; };
+    while (showing()) {
+        toolkit_.DoEvents();
+        if (!showing()) break;
+        tk.CallIdle();
+        if (!showing()) break;
+        tk.Wait();
+    }
+}
+
+void Window::Hide() {
+    Touch();
+    SDL_HideWindow(impl_->sdl);
+    impl_->visible = false;
+}
+
+bool Window::Visible() const { return impl_->loaded && impl_->visible; }
+
+void Window::Unload() {
+    if (!impl_->loaded) return;
+    Impl::Unloading(*this);
+    DestroyNativeWindow(*this);
+}
+
+std::string Window::Caption() {
+    Touch();
+    return impl_->caption;
+}
+
+void Window::SetCaption(const std::string& caption) {
+    Touch();
+    // The game sets its frame rate caption every pass: an unchanged title is not sent again.
+    if (impl_->caption == caption && impl_->sdl && SDL_GetWindowTitle(impl_->sdl) == impl_->caption) return;
+    impl_->caption = caption;
+    SDL_SetWindowTitle(impl_->sdl, caption.c_str());
+}
+
+BorderStyle Window::GetBorderStyle() {
+    Touch();
+    return impl_->border;
+}
+
+void Window::SetBorderStyle(BorderStyle style) {
+    Touch();
+    impl_->border = style;
+    SDL_SetWindowBordered(impl_->sdl, style == BorderStyle::None ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowResizable(impl_->sdl, style == BorderStyle::Sizable ? SDL_TRUE : SDL_FALSE);
+    // SDL has just rewritten the hints for the border alone.
+    ApplyWmHints(*this);
+}
+
+float Window::Width() {
+    Touch();
+    int w = 0, h = 0, top, left, bottom, right;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    Decorations(impl_->sdl, top, left, bottom, right);
+    return static_cast<float>((w + left + right) * impl_->toolkit->twipsPerPixel);
+}
+
+float Window::Height() {
+    Touch();
+    int w = 0, h = 0, top, left, bottom, right;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    Decorations(impl_->sdl, top, left, bottom, right);
+    return static_cast<float>((h + top + bottom) * impl_->toolkit->twipsPerPixel);
+}
+
+void Window::SetWidth(float twips) {
+    Touch();
+    int w = 0, h = 0, top, left, bottom, right;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    Decorations(impl_->sdl, top, left, bottom, right);
+    const int32_t outer = ToInt32(static_cast<double>(twips) / impl_->toolkit->twipsPerPixel);
+    SDL_SetWindowSize(impl_->sdl, std::max(1, outer - left - right), h);
+}
+
+void Window::SetHeight(float twips) {
+    Touch();
+    int w = 0, h = 0, top, left, bottom, right;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    Decorations(impl_->sdl, top, left, bottom, right);
+    const int32_t outer = ToInt32(static_cast<double>(twips) / impl_->toolkit->twipsPerPixel);
+    SDL_SetWindowSize(impl_->sdl, w, std::max(1, outer - top - bottom));
+}
+
+void Window::SetClientSize(int32_t widthPixels, int32_t heightPixels) {
+    Touch();
+    if (widthPixels <= 0 || heightPixels <= 0) Raise(err::InvalidPropertyValue, "Invalid property value");
+    SDL_SetWindowSize(impl_->sdl, widthPixels, heightPixels);
+}
+
+int32_t Window::ClientWidth() {
+    Touch();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    return w;
+}
+
+int32_t Window::ClientHeight() {
+    Touch();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    return h;
+}
+
+gfx::NativeWindow Window::Handle() {
+    Touch();
+    return impl_->sdl;
+}
+
+void Window::AddControl(Control& control) { controls_.push_back(&control); }
+void Window::AddTimer(Timer& timer) {
+    timers_.push_back(&timer);
+    if (impl_->loaded) timer.Start(*impl_->toolkit->clock);
+}
+
+// ---- Toolkit ----
+
+Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
+    Impl& tk = *impl_;
+    // Ctrl+C and termination keep their default effect instead of becoming a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool askedForDriver = requested && requested[0] != '\0';
+    const std::string noDisplay = "No display found: set DISPLAY or run inside a desktop session";
+    // On a real display (a driver named in SDL_VIDEODRIVER too), find out about the hardware
+    // device type in a child process meanwhile: a broken GL driver then ends only the child.
+    // Fork the guardian that gives the desktop its mode back should the game die in full screen.
+    const bool headless = askedForDriver && (std::strcmp(requested, "dummy") == 0 || std::strcmp(requested, "offscreen") == 0);
+    if (!askedForDriver) x11::StartModeGuardian();
+    if (!headless) gfx::detail::StartHardwareProbe();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+        Raise(err::NoDisplay, noDisplay + " (" + SDL_GetError() + ")");
+    // Without a display SDL quietly falls back to a driver that shows nothing; only a test
+    // that asks for such a driver may run that way.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!askedForDriver && gfx::detail::IsHeadlessVideoDriver(driver)) {
+        SDL_Quit();
+        Raise(err::NoDisplay, noDisplay);
+    }
+    tk.sdlStarted = true;
+    tk.headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    tk.dpi = tk.options.dpi > 0 ? tk.options.dpi : x11 ? x11::DesktopDpi() : x11::kDefaultDpi;
+    tk.twipsPerPixel = 1440.0 / tk.dpi;
+    tk.clock = tk.options.clock ? tk.options.clock : &tk.steadyClock;
+    tk.random = tk.options.random ? tk.options.random : &tk.defaultRandom;
+    if (!tk.options.settings) tk.ownSettings = std::make_unique<SettingsStore>();
+    tk.settings = tk.options.settings ? tk.options.settings : tk.ownSettings.get();
+    tk.appPath = tk.options.programFolder.empty() ? ProgramFolder() : tk.options.programFolder;
+    while (tk.appPath.size() > 1 && tk.appPath.back() == '/') tk.appPath.pop_back();
+}
+
+Toolkit::~Toolkit() {
+    Impl& tk = *impl_;
+    for (Window* w : tk.windows) {
+        DestroyNativeWindow(*w);
+        w->GetImpl().toolkit = nullptr;
+    }
+    tk.windows.clear();
+    if (tk.crosshair) SDL_FreeCursor(tk.crosshair);
+    if (tk.sdlStarted) SDL_Quit();
+    gfx::detail::EndHardwareProbe();
+}
+
+void Toolkit::DoEvents() {
+    Impl& tk = *impl_;
+    // A caught SIGTERM, SIGINT or SIGHUP closes the program as the game window's close box does:
+    // unwinding releases the textures and the device (the display mode goes back), then the windows.
+    if (const int signal = CaughtEndSignal()) End(StatusOfSignal(signal));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Dispatch(tk, e);
+    // Handlers may pump again (a modal window, the game's loop inside the Ok action): each
+    // depth walks lists of its own.
+    if (tk.pumpScratch.size() <= tk.pumpDepth) tk.pumpScratch.push_back(std::make_unique<Impl::PumpScratch>());
+    Impl::PumpScratch& scratch = *tk.pumpScratch[tk.pumpDepth];
+    ++tk.pumpDepth;
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{tk.pumpDepth};
+    PollTimers(tk, scratch);
+    DrawWindows(tk, scratch);
+}
+
+void Toolkit::Run() {
+    for (;;) {
+        DoEvents();
+        impl_->CallIdle();
+        impl_->Wait();
+    }
+}
+
+void Toolkit::End(int status) { throw ProgramEnded{status}; }
+
+const std::string& Toolkit::AppPath() const { return impl_->appPath; }
+
+float Toolkit::TwipsPerPixelX() const { return static_cast<float>(impl_->twipsPerPixel); }
+float Toolkit::TwipsPerPixelY() const { return static_cast<float>(impl_->twipsPerPixel); }
+
+void Toolkit::MsgBox(const std::string& text) {
+    Impl& tk = *impl_;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (tk.options.messageSink) tk.options.messageSink(text);
+    if (!tk.options.showMessageBoxes || tk.headless) return;
+    try {
+        ShowMessageBox(*this, "kiv", text);
+    } catch (const RuntimeError& e) {
+        // No window could be made (the display went away): standard error has the text.
+        std::fprintf(stderr, "%s\n", FormatError(e).c_str());
+    }
+}
+
+void Toolkit::ReportError(const std::string& text) { MsgBox(text); }
+
+float Toolkit::Rnd() { return impl_->random->Next(); }
+RandomSource& Toolkit::Random() { return *impl_->random; }
+Clock& Toolkit::GetClock() { return *impl_->clock; }
+SettingsStore& Toolkit::Settings() { return *impl_->settings; }
+
+void Toolkit::OnIdle(std::function<void()> handler) { impl_->onIdle = std::move(handler); }
+
+}  // namespace kiv

@@ -1,0 +1,127 @@
+// Inside the SDL toolkit: what a window and the toolkit hold beyond their public faces,
+// shared by the event pump (toolkit.cpp) and the drawing of controls (toolkit_draw.cpp).
+#pragma once
+
+#include <SDL.h>
+
+#include <cfloat>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/random.h"
+#include "platform/sdl/imgui_renderer.h"
+#include "platform/settings.h"
+#include "platform/toolkit.h"
+
+struct ImGuiContext;
+
+namespace kiv {
+
+using Action = std::function<void()>;
+
+struct Window::Impl {
+    Toolkit::Impl* toolkit = nullptr;  // null once the toolkit is gone
+    bool loaded = false;
+    bool visible = false;
+    bool positioned = false;  // centred at its first showing
+    std::string caption;
+    BorderStyle border = BorderStyle::Sizable;
+
+    SDL_Window* sdl = nullptr;
+    // Only for windows that draw controls.
+    SDL_Renderer* renderer = nullptr;
+    ImGuiContext* imgui = nullptr;
+    std::unique_ptr<ImGuiRenderer> imguiRenderer;
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        uint64_t revision = 0;
+    };
+    std::map<const PictureBox*, Picture> pictures;
+
+    // The mouse as the events delivered to this window report it (ImGui reads it per frame).
+    float mouseX = -FLT_MAX, mouseY = -FLT_MAX;
+    uint32_t buttonsHeld = 0;     // bit 0 left, 1 right, 2 middle
+    uint32_t buttonsPressed = 0;  // went down since the last frame
+    // Where the last press and release happened: ImGui sees one mouse position per frame, so
+    // a click shorter than a frame is replayed at its own positions, not at a later motion's.
+    float pressX = 0, pressY = 0, releaseX = 0, releaseY = 0;
+    bool navActivate = false;     // Enter in an open list picks the highlighted item
+    int64_t framesDrawn = 0;
+
+    std::vector<Action> queued;           // injected control actions, run after the next frame
+    std::vector<SDL_Event> afterFrame;    // events to push once the next frame is drawn
+
+    // The window's handlers, for the pump (a nested class may call its owner's protected members).
+    static void Load(Window& w) { w.OnLoad(); }
+    static void Unloading(Window& w) { w.OnUnload(); }
+    static void KeyDown(Window& w, int16_t code, int16_t shift) { w.OnKeyDown(code, shift); }
+    static void Click(Window& w) { w.OnClick(); }
+    static void MouseMove(Window& w, int16_t button, int16_t shift, float x, float y) {
+        w.OnMouseMove(button, shift, x, y);
+    }
+};
+
+struct Toolkit::Impl {
+    explicit Impl(Toolkit::Options o) : options(std::move(o)) {}
+
+    Toolkit::Options options;
+    SteadyClock steadyClock;
+    DefaultRandom defaultRandom;
+    std::unique_ptr<SettingsStore> ownSettings;
+    Clock* clock = nullptr;
+    RandomSource* random = nullptr;
+    SettingsStore* settings = nullptr;
+    std::string appPath;
+    bool sdlStarted = false;
+    bool headless = false;  // the dummy or offscreen driver: nothing shows
+    // The one conversion between the toolkit's twips and the screen's pixels: 1440 / dpi.
+    double dpi = 96;
+    double twipsPerPixel = 15;
+    float Pixels(double twips) const { return static_cast<float>(twips / twipsPerPixel); }
+
+    std::vector<Window*> windows;      // every live window object
+    std::vector<Window*> modalStack;   // innermost last
+    std::function<void()> onIdle;
+    uint32_t pressWindowId = 0;        // where the last button went down, for clicks
+    SDL_Cursor* crosshair = nullptr;
+
+    // Copies of the window and timer lists and the actions gathered while a pump walks them
+    // (handlers may change the lists), one set per depth of nested pumps, kept for reuse so
+    // that a pump allocates nothing once its depth has been reached.
+    struct PumpScratch {
+        std::vector<Window*> windows;
+        std::vector<Timer*> timers;
+        std::vector<Action> actions;
+    };
+    std::vector<std::unique_ptr<PumpScratch>> pumpScratch;
+    size_t pumpDepth = 0;
+
+    // The ImGui size of the control font, worked out once.
+    bool fontResolved = false;
+    std::string fontFile;
+    float fontPixels = 0;
+
+    bool IsRegistered(const Window* w) const;
+    // The modal window that holds the input now, or null.
+    Window* ActiveModal() const;
+    void CallIdle();
+    void Wait();
+};
+
+// toolkit_draw.cpp: ImGui per window, and the frame that draws its controls. Control
+// actions the frame records are appended to `actions`, never run inside it.
+void CreateControlSurface(Toolkit::Impl& tk, Window& w);
+void DestroyControlSurface(Window& w);
+void DrawControlWindow(Window& w, std::vector<Action>& actions);
+// Hands an event to the window's ImGui context.
+void ForwardToImGui(Window& w, const SDL_Event& e);
+bool AnyPopupOpen(Window& w);
+
+// The SDL key of one of the program's key codes (raises for a code no key has).
+SDL_Keycode SdlKeyOf(int16_t code);
+
+}  // namespace kiv

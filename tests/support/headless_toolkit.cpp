@@ -1,0 +1,26 @@
+// The headless toolkit of the tests.
+#include "tests/support/headless_toolkit.h"
+
+#include <utility>
+
+namespace kiv::test {
+
+HeadlessToolkit::HeadlessToolkit(Config config)
+    : dir(config.tag), settings(dir.Path()), clock(config.startMicros), config_(std::move(config)) {
+    if (config_.start) tk = std::make_unique<Toolkit>(Options());
+}
+
+HeadlessToolkit::~HeadlessToolkit() = default;
+
+Toolkit::Options HeadlessToolkit::Options() {
+    Toolkit::Options o;
+    o.clock = config_.realClock ? nullptr : &clock;
+    o.random = config_.random ? config_.random : &random;
+    o.settings = &settings;
+    o.programFolder = config_.programFolder;
+    o.messageSink = [this](const std::string& text) { messages.push_back(text); };
+    o.showMessageBoxes = false;
+    return o;
+}
+
+}  // namespace kiv::test

@@ -1,0 +1,93 @@
+// Synthetic input for tests and replays: SDL events queued as if the player made them, so they
+// travel through the toolkit's real event pump.
+#include "tests/support/toolkit_input.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "core/error.h"
+#include "platform/sdl/toolkit_impl.h"
+
+namespace kiv::test {
+namespace {
+
+void PushInput(SDL_Event e) {
+    if (SDL_PushEvent(&e) < 0) Raise(err::InvalidPropertyValue, std::string("Cannot queue input: ") + SDL_GetError());
+}
+
+}  // namespace
+
+void InjectKeyDown(Toolkit&, Window& w, int16_t keyCode) {
+    w.Touch();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(w.GetImpl().sdl);
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SdlKeyOf(keyCode);
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    e.key.timestamp = SDL_GetTicks();
+    PushInput(e);
+    if (w.GetImpl().imgui) {
+        // ImGui reads keys as held or not per frame: let it see the key down for one frame.
+        SDL_Event up = e;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        w.GetImpl().afterFrame.push_back(up);
+    }
+}
+
+void InjectMouseMove(Toolkit&, Window& w, int32_t x, int32_t y) {
+    w.Touch();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(w.GetImpl().sdl);
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.timestamp = SDL_GetTicks();
+    PushInput(e);
+}
+
+void InjectClick(Toolkit&, Window& w, int32_t x, int32_t y) {
+    w.Touch();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(w.GetImpl().sdl);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.timestamp = SDL_GetTicks();
+    PushInput(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    PushInput(e);
+}
+
+void InjectClose(Toolkit&, Window& w) {
+    w.Touch();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(w.GetImpl().sdl);
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.timestamp = SDL_GetTicks();
+    PushInput(e);
+}
+
+void InjectControlClick(Toolkit& tk, Window& w, const Control& c) {
+    // A click at the control's centre, through the same path as the player's mouse.
+    const TwipsRect& r = c.Rect();
+    const double x = (r.left + r.width / 2.0) / tk.TwipsPerPixelX(), y = (r.top + r.height / 2.0) / tk.TwipsPerPixelY();
+    InjectClick(tk, w, static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+void InjectComboPick(Toolkit&, Window& w, ComboBox& c, int32_t index) {
+    w.Touch();
+    if (index < 0 || index >= c.ListCount()) Raise(err::InvalidPropertyValue, "Invalid property value");
+    // The action a pick in the open list records, run after the window's next frame.
+    ComboBox* box = &c;
+    w.GetImpl().queued.push_back([box, index] { box->SetListIndex(index); });
+}
+
+}  // namespace kiv::test

@@ -1,0 +1,20 @@
+// Synthetic input for tests and replays, queued as if the player did it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/controls.h"
+#include "platform/toolkit.h"
+
+namespace kiv::test {
+
+void InjectKeyDown(Toolkit& tk, Window& w, int16_t keyCode);
+void InjectMouseMove(Toolkit& tk, Window& w, int32_t x, int32_t y);
+void InjectClick(Toolkit& tk, Window& w, int32_t x, int32_t y);
+void InjectClose(Toolkit& tk, Window& w);
+// Clicks a control as the player would (a button, a combo item, the check box).
+void InjectControlClick(Toolkit& tk, Window& w, const Control& c);
+// Picks a combo box item as a click in its open list does.
+void InjectComboPick(Toolkit& tk, Window& w, ComboBox& c, int32_t index);
+
+}  // namespace kiv::test

@@ -185,6 +185,15 @@ choose_windowed() {
   click_in "$1" 60 323
 }
 
+# press_key WINDOW KEY: a key pressed and released on WINDOW as a keyboard sends it. `xdotool key
+# --window` picks its way per event, the real key for the focused window and a synthetic event
+# otherwise: when the press opens a window that takes the focus (a message box), the release goes
+# synthetic, the server's key stays down and its autorepeat later presses the new window's button.
+press_key() {
+  xdotool windowfocus --sync "$1"
+  xdotool key "$2"
+}
+
 # press_escape WINDOW: Escape to the game. The game may close its window on the press, before
 # xdotool sends the release, and xdotool then reports an error: the program's end is what counts.
 press_escape() { xdotool key --window "$1" Escape 2>/dev/null || true; }

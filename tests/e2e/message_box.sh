@@ -22,7 +22,7 @@ open_box() {
   click_twips "$setup" $PLAY_BUTTON
   confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
   sleep 0.3
-  xdotool key --window "$confirm" Return
+  press_key "$confirm" Return
   wait_until 10 has_box || fail "no message box after a failed save"
   BOX=$(message_box)
   sleep 0.5 # its first frames
@@ -50,7 +50,7 @@ while read -r word; do
 done <<<"$expected"
 [[ "$ocr" =~ $pattern ]] || fail "the box does not show the whole message; OCR read: $(cat "$WORK/ocr.txt")"
 [[ "$ocr" == *notadirectory* ]] || fail "the end of the reason is missing"
-xdotool key --window "$BOX" Return
+press_key "$BOX" Return
 wait_until 5 sh -c '! xwininfo -root -tree | grep -q "\"kiv\": ("' || fail "Enter did not dismiss the box"
 setup=$(find_window "Enumeration" 5) || fail "the setup window is gone after the box"
 # shellcheck disable=SC2086

@@ -17,7 +17,7 @@ setup=$(find_window "Enumeration") || fail "the setup window did not open"
 # shellcheck disable=SC2086
 click_twips "$setup" $PLAY_BUTTON
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-xdotool key --window "$confirm" Return
+press_key "$confirm" Return
 
 has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "no message box appeared"
@@ -26,7 +26,7 @@ grep -qF "$game_dir/Bitmaps/Ball.bmp" "$WORK/stderr" || fail "standard error doe
 screenshot message-box "$box" >/dev/null
 kiv_ended && fail "the program ended before the message was dismissed"
 sleep 0.3 # the box takes keys once it has drawn
-xdotool key --window "$box" Return
+press_key "$box" Return
 wait_exit 10
 (( KIV_RC != 0 )) || fail "the program ended with status 0"
 (( KIV_RC < 128 )) || fail "the program died of a signal (status $KIV_RC)"

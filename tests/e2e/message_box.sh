@@ -38,7 +38,8 @@ shot=$(screenshot box "$BOX")
 convert "$shot" -resize 300% "$WORK/box-large.png"
 tesseract "$WORK/box-large.png" "$WORK/ocr" >/dev/null 2>&1 || fail "tesseract failed"
 echo "OCR: $(tr '\n' ' ' <"$WORK/ocr.txt")"
-grep -v '^$' "$WORK/stderr" >"$WORK/reason"
+# The box holds the message of the failed save, not what the settings reader said before it.
+sed -n "/^The setup could not be saved/,\$p" "$WORK/stderr" | grep -v "^$" >"$WORK/reason"
 ocr=$(words "$WORK/ocr.txt")
 # Every word of the message, in order, the temporary folder's random name aside (OCR may misread
 # its letters): the whole text shows, the end of the reason included.

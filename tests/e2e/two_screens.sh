@@ -35,13 +35,14 @@ on_display_1() {
   local setup box shown
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
   sleep 0.3
-  xdotool key --window "$setup" Return
+  press_key "$setup" Return
   wait_until 10 box_shown || fail "no message for a game on display 1 (windows on screen 0: $(kiv_windows 0))"
-  shown=$(kiv_windows 0 | grep -v ' Enumeration$' || true)
+  # The message box is a window of the program too ("kiv"): any other there is the game's.
+  shown=$(kiv_windows 0 | grep -v -e ' Enumeration$' -e ' kiv$' || true)
   [[ -z "$shown" ]] || fail "with the message up, the game shows on screen 0: $shown"
   box=$(message_box)
   screenshot "display1-choice$1-message" >/dev/null
-  xdotool key --window "$box" Return 2>/dev/null || true
+  press_key "$box" Return 2>/dev/null || true
   expect_exit 10 1
   grep -q 'Error Number Returned: -2005530518' "$WORK/stderr" ||
     fail "the message was not 'Error Number Returned: -2005530518': $(cat "$WORK/stderr")"

@@ -37,7 +37,7 @@ KIV_PID=$!
 
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
 sleep 0.3 # its first frames
-xdotool key --window "$setup" Return
+press_key "$setup" Return
 
 expected="Error 70: Permission denied: $game_dir/Bitmaps/Ball.bmp"
 said_it() { grep -qF "$expected" "$WORK/stderr"; }
@@ -48,7 +48,7 @@ wait_until 15 has_message_box || fail "no message box appeared"
 box=$(message_box)
 screenshot message-box "$box" >/dev/null
 sleep 0.3 # the box takes keys once it has drawn
-xdotool key --window "$box" Return
+press_key "$box" Return
 wait_exit 10
 (( KIV_RC != 0 )) || fail "the program ended with status 0"
 (( KIV_RC < 128 )) || fail "the program died of a signal (status $KIV_RC)"

@@ -19,7 +19,7 @@ write_settings 1 0 1 70 0 # the reference renderer, as start_fullscreen
 start_kiv "$game_dir/kiv"
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
 sleep 0.3
-xdotool key --window "$setup" Return
+press_key "$setup" Return
 
 has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "no message box appeared"
@@ -30,7 +30,7 @@ box=$(message_box)
 grep -qF "$game_dir/Bitmaps/Ball.bmp" "$WORK/stderr" || fail "standard error does not name the missing bitmap"
 screenshot message-box >/dev/null
 sleep 0.3 # the box takes keys once it has drawn
-xdotool key --window "$box" Return
+press_key "$box" Return
 wait_exit 10
 (( KIV_RC != 0 && KIV_RC < 128 )) || fail "the program ended with status $KIV_RC"
 screen_is "$desktop" || fail "the desktop was left in $(current_mode)"

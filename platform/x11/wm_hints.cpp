@@ -57,4 +57,25 @@ bool SetMotifHints(SDL_Window* window, const MotifHints& hints) {
     return true;
 }
 
+bool AskToDeiconify(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* dpy = info.info.x11.display;
+    const ::Window xwin = info.info.x11.window;
+    // Both ways a manager takes it: mapping an iconic window (ICCCM) and an activation request
+    // from an application (EWMH, source 1).
+    XMapRaised(dpy, xwin);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xwin;
+    e.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy);
+    return true;
+}
+
 }  // namespace kiv::x11

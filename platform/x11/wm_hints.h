@@ -23,4 +23,9 @@ MotifHints MotifHintsFor(const WmDesign& design);
 // Replaces the window's _MOTIF_WM_HINTS; false where the window is not on an X11 display.
 bool SetMotifHints(SDL_Window* window, const MotifHints& hints);
 
+// Asks the window manager to show a minimised window again, without waiting for it (SDL's own
+// restore waits for the map, for ever where the manager lets the request pass). False where the
+// window is not on an X11 display.
+bool AskToDeiconify(SDL_Window* window);
+
 }  // namespace kiv::x11

@@ -52,9 +52,18 @@ has "$a" RESIZE && fail "the confirmation window can be resized: $a"
 has "$a" MAXIMIZE && fail "the confirmation window can be maximised: $a"
 # openbox offers a close anyway: Alt+F4 (through openbox, not sent to the window) cancels, as
 # Escape does; back to the setup window, nothing saved.
-xdotool windowactivate --sync "$confirm" 2>/dev/null || true
-xdotool key alt+F4
-wait_until 5 window_gone "$confirm" || fail "Alt+F4 did not close the confirmation window"
+# Alt+F4 goes to the active window: the key waits until openbox has made it the confirmation
+# window (on a loaded machine one activation may not take). Now and then openbox lets the chord
+# through to the window as plain keys (seen on a loaded machine, the program then gets Alt and
+# F4): pressed again as a player would, a few times at most.
+is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+activate() { xdotool windowactivate "$1" 2>/dev/null || true; is_active "$1"; }
+for try in 1 2 3; do
+  wait_until 10 activate "$confirm" || fail "openbox did not activate the confirmation window"
+  xdotool key alt+F4
+  wait_until 2 window_gone "$confirm" && break
+done
+window_gone "$confirm" || fail "Alt+F4 did not close the confirmation window ($try tries)"
 sleep 0.3
 kiv_ended && fail "Alt+F4 on the confirmation window ended the program"
 xwininfo -id "$setup" | grep -q IsViewable || fail "the setup window went with the confirmation window"

@@ -24,8 +24,9 @@ void CatchEndSignals() {
         struct sigaction act {};
         act.sa_handler = Note;
         sigemptyset(&act.sa_mask);
-        // No SA_RESTART: a wait in progress returns early, and the pump looks at the flag sooner.
-        act.sa_flags = 0;
+        // Calls in progress carry on as if nothing happened; the pump looks at the flag at its next
+        // turn, at most about 16 ms away.
+        act.sa_flags = SA_RESTART;
         sigaction(s, &act, nullptr);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/program.h"
 #include "platform/clock.h"
+#include "platform/end_signals.h"
 #include "platform/error.h"
 #include "platform/random.h"
 #include "platform/scripted_graphics.h"
@@ -197,6 +199,66 @@ TEST(Spine, RunProgramReportsAnUnhandledErrorAndExitsNonZero) {
     EXPECT_EQ(messages[0].rfind("Error ", 0), 0u) << messages[0];
     EXPECT_FALSE(fs::exists(fs::path(dir.Path()) / "kiv" / "settings.ini"));
 }
+
+// A caught SIGTERM, SIGINT or SIGHUP ends a game as its window's close box does: inside the event
+// pump of the pass it arrived in, the textures released before the device, the settings untouched,
+// and the status a shell shows for that signal. In a child process: the caught signal is global.
+class SignalEnds : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalEnds, AGameInThePumpOfThatPass) {
+    const int sig = GetParam();
+    EXPECT_EXIT(
+        {
+            CatchEndSignals();
+            SpineRig rig;
+            rig.ChooseMode(1, 1);
+            int passes = 0;
+            rig.program->BeforePass = [&](Program&) {
+                if (++passes == 3) raise(sig);
+            };
+            std::string faults;
+            const int status = rig.RunGame();
+            if (status != StatusOfSignal(sig)) faults += "status " + std::to_string(status) + "; ";
+            // The third pass presented, then its pump ended the run: its caption step did not run.
+            if (rig.script->Count("Present") != 3) faults += "passes presented: " + std::to_string(rig.script->Count("Present")) + "; ";
+            if (rig.program->Gfx.FrameCount != 3) faults += "frames counted: " + std::to_string(rig.program->Gfx.FrameCount) + "; ";
+            rig.program.reset();
+            const auto ends = Only(rig.script->Names("Lifetime"), {"ReleaseTexture", "ReleaseDevice"});
+            if (ends.size() != 5 || ends.back() != "ReleaseDevice") faults += "release order wrong; ";
+            if (rig.script->live.textures != 0 || rig.script->live.devices != 0) faults += "something left alive; ";
+            // The game was started from the setup lists directly, without Ok: nothing was saved.
+            if (fs::exists(fs::path(rig.dir.Path()) / "kiv" / "settings.ini")) faults += "settings written; ";
+            std::fprintf(stderr, "%s\n", faults.c_str());
+            _exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(SignalEnds, TheSetupWindowsWithNothingSaved) {
+    const int sig = GetParam();
+    EXPECT_EXIT(
+        {
+            CatchEndSignals();
+            raise(sig);  // arrives while the program starts: the first pump ends it
+            auto script = std::make_shared<gfx::Script>();
+            script->adapters.push_back(
+                gfx::ScriptedAdapter::Named("Test Adapter", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}}));
+            test::TempDir dir("spine-signal");
+            SettingsStore store(dir.Path());
+            std::vector<std::string> messages;
+            Toolkit::Options o;
+            o.settings = &store;
+            o.showMessageBoxes = false;
+            o.messageSink = [&](const std::string& m) { messages.push_back(m); };
+            const int status = RunProgram(o, [script] { return gfx::CreateScriptedGraphics(script); });
+            const bool saved = fs::exists(fs::path(dir.Path()) / "kiv" / "settings.ini");
+            std::fprintf(stderr, "status %d, %zu messages, saved %d\n", status, messages.size(), int(saved));
+            _exit(status == StatusOfSignal(sig) && messages.empty() && !saved ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TermIntHup, SignalEnds, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 }  // namespace
 }  // namespace kiv

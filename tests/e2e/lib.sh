@@ -253,9 +253,9 @@ start_openbox() {
     fail "openbox did not start"
 }
 
-# desktop_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it (a
+# current_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it (a
 # generated mode's name without its "_60.00").
-desktop_mode() {
+current_mode() {
   xrandr --current 2>/dev/null | awk '/^[^ ]/ { on = / connected/ } on && /^   / {
       for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); sub(/_.*/, "", $1); print $1, r; exit } }'
 }
@@ -281,7 +281,7 @@ start_xorg() {
   export DISPLAY
   wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xorg on $DISPLAY does not answer"
   local current
-  current=$(desktop_mode)
+  current=$(current_mode)
   [[ -n "$current" ]] || fail "xrandr shows no current mode on $DISPLAY"
   DESKTOP_MODE=$current
   SCREEN_W=${current%%x*}
@@ -300,12 +300,15 @@ server_modes() {
 }
 
 # screen_is WIDTHxHEIGHT: true while the output shows a mode of that size.
-screen_is() { [[ "$(desktop_mode)" == "$1 "* ]]; }
+screen_is() { [[ "$(current_mode)" == "$1 "* ]]; }
 
 # start_fullscreen RES: the program, with a saved full-screen game at resolution item RES and the
-# confirmation skipped, started and its game begun (Enter on the setup window).
+# confirmation skipped, started and its game begun (Enter on the setup window). It plays on the
+# reference renderer (item 1, or the only item where the hardware one is missing): the switch is
+# the same, and Mesa's GL drawing large modes in software would load a machine that runs other
+# tests beside it.
 start_fullscreen() {
-  write_settings 1 0 0 "$1" 0
+  write_settings 1 0 1 "$1" 0
   start_kiv
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
@@ -313,8 +316,8 @@ start_fullscreen() {
   xdotool key --window "$setup" Return
 }
 
-# fullscreen_window: the id of the full-screen game window (the program's visible window with
-# an empty caption), or 1 when there is none.
+# fullscreen_window: prints the id of the full-screen game window (the program's visible window
+# with an empty caption); fails when there is none.
 fullscreen_window() {
   local id
   for id in $(xdotool search --onlyvisible --class '^kiv$' 2>/dev/null); do

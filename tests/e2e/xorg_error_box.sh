@@ -15,7 +15,7 @@ start_xorg
 desktop=${DESKTOP_MODE%% *}
 mapfile -t modes < <(server_modes)
 read -r w h _ <<<"${modes[70]}"
-write_settings 1 0 0 70 0
+write_settings 1 0 1 70 0 # the reference renderer, as start_fullscreen
 start_kiv "$game_dir/kiv"
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
 sleep 0.3
@@ -24,7 +24,7 @@ xdotool key --window "$setup" Return
 has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "no message box appeared"
 # The mode is read the moment the box is there.
-shown=$(desktop_mode)
+shown=$(current_mode)
 box=$(message_box)
 [[ "$shown" == "$desktop "* ]] || fail "the message box shows over ${shown%% *}, not the desktop's $desktop (game mode ${w}x${h})"
 grep -qF "$game_dir/Bitmaps/Ball.bmp" "$WORK/stderr" || fail "standard error does not name the missing bitmap"
@@ -33,5 +33,5 @@ sleep 0.3 # the box takes keys once it has drawn
 xdotool key --window "$box" Return
 wait_exit 10
 (( KIV_RC != 0 && KIV_RC < 128 )) || fail "the program ended with status $KIV_RC"
-screen_is "$desktop" || fail "the desktop was left in $(desktop_mode)"
+screen_is "$desktop" || fail "the desktop was left in $(current_mode)"
 pass "the message box ($(head -n1 "$WORK/stderr")) showed over the desktop's $desktop; status $KIV_RC"

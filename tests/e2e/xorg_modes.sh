@@ -14,14 +14,14 @@ for item in 0 64 65 66 $((count - 1)); do
   read -r w h _ <<<"${modes[$item]}"
   start_fullscreen "$item"
   wait_until 15 screen_is "${w}x${h}" ||
-    fail "item $item: the screen shows $(desktop_mode), expected ${w}x${h} (item $item of $count)"
+    fail "item $item: the screen shows $(current_mode), expected ${w}x${h} (item $item of $count)"
   screenshot "item-$item" >/dev/null
   wait_until 10 fullscreen_window >/dev/null || fail "item $item: no game window"
   game=$(fullscreen_window)
   sleep 0.3 # a few frames, the pointer and keys in place
   press_escape "$game"
   expect_exit 10 0
-  wait_until 2 screen_is "${DESKTOP_MODE%% *}" || fail "item $item: the desktop was left in $(desktop_mode)"
-  expect_settings 1 0 0 "$item" 0
+  wait_until 2 screen_is "${DESKTOP_MODE%% *}" || fail "item $item: the desktop was left in $(current_mode)"
+  [[ "$(setting cmbBox res) $(setting cmbBox screen)" == "$item 0" ]] || fail "item $item: saved $(cat "$SETTINGS")"
 done
 pass "$count modes listed ascending; items 0, 64, 65, 66 and $((count - 1)) switch the screen; Escape gives ${DESKTOP_MODE%% *} back"

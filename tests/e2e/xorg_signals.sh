@@ -3,7 +3,7 @@
 # SIGTERM, SIGINT and SIGHUP end it the way closing its window does (status 128 + the signal,
 # the mode back, settings untouched), in a full-screen game and in the setup window; a SIGHUP
 # ignored at start stays ignored (nohup). After SIGKILL, SIGSEGV and SIGABRT the guardian puts
-# the mode back within a second and ends with the game.
+# the mode back within a second and ends with the game; it leaves alone a mode the game did not set.
 . "$(dirname "$0")/lib.sh"
 
 start_xorg
@@ -46,7 +46,7 @@ for c in "${cases[@]}"; do
   KIV_LAUNCH=($launcher)
   if [[ $where == game ]]; then
     start_fullscreen "$item"
-    wait_until 15 screen_is "$game_mode" || fail "$sig: the game did not switch to $game_mode (screen: $(desktop_mode))"
+    wait_until 15 screen_is "$game_mode" || fail "$sig: the game did not switch to $game_mode (screen: $(current_mode))"
     wait_until 10 fullscreen_window >/dev/null || fail "$sig: no full-screen game window"
   else
     write_settings 0 0 0 "$item" 0
@@ -58,8 +58,13 @@ for c in "${cases[@]}"; do
   children=$(pgrep -P "$KIV_PID" | tr '\n' ' ' || true)
   kill -s "$sig" "$KIV_PID"
   sent=$(now_ms)
-  back=$(mode_back_ms "$sent" 1000) || fail "$sig: the screen still shows $(desktop_mode) 1 s after the signal"
-  wait_exit 5
+  if [[ -n "$KIV_PRELOAD" && $sig == SEGV ]]; then
+    # AddressSanitizer writes its report before the process dies: count from the death.
+    wait_exit 10
+    sent=$(now_ms)
+  fi
+  back=$(mode_back_ms "$sent" 1000) || fail "$sig: the screen still shows $(current_mode) 1 s after the signal"
+  if [[ -n "$KIV_PID" ]]; then wait_exit 5; fi
   if [[ -n "$KIV_PRELOAD" && $sig == SEGV ]]; then
     # AddressSanitizer takes SIGSEGV itself: it reports and exits with status 1.
     (( KIV_RC != 0 )) || fail "$sig: the program ended with status 0"
@@ -85,7 +90,19 @@ kiv_ended && fail "nohup: an ignored SIGHUP ended the program"
 screen_is "$game_mode" || fail "nohup: the screen left the game's mode on an ignored SIGHUP"
 press_escape "$game"
 expect_exit 10 0
-wait_until 1 screen_is "$desktop" || fail "nohup: Escape left the screen in $(desktop_mode)"
+wait_until 1 screen_is "$desktop" || fail "nohup: Escape left the screen in $(current_mode)"
 KIV_LAUNCH=()
 
-pass "desktop mode $desktop back after: ${report[*]}; an ignored SIGHUP stays ignored"
+# The guardian never changes a mode the game did not change: a mode set by hand while only the
+# setup window is up stays after the program is killed.
+write_settings 0 0 0 "$item" 0
+start_kiv
+find_window "Enumeration" >/dev/null || fail "by hand: the setup window did not open"
+xrandr --output "$(xrandr --current | awk '/ connected/ { print $1; exit }')" --mode "$game_mode"
+wait_until 5 screen_is "$game_mode" || fail "xrandr did not switch to $game_mode"
+kill -s KILL "$KIV_PID"
+wait_exit 5
+sleep 1
+screen_is "$game_mode" || fail "after the program was killed the screen shows $(current_mode), not the $game_mode set by hand"
+
+pass "desktop mode $desktop back after: ${report[*]}; an ignored SIGHUP stays ignored; a mode set by hand is left alone"

@@ -105,6 +105,10 @@ start_kiv() {
   KIV_PRELOAD=""
   sanitizer_preload "$real"
   : >"$WORK/stderr"
+  # A window that closes on a key's press (Return on the setup window, Escape in the game) is gone
+  # before xdotool sends the release, and the server keeps that key down: the next program's
+  # setup window would then take Return as held, never as pressed. Let go of them first.
+  [[ -n "${DISPLAY:-}" ]] && { xdotool keyup Return Escape 2>/dev/null || true; }
   if [[ -n "$KIV_PRELOAD" ]]; then
     LD_PRELOAD="$KIV_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "${KIV_LAUNCH[@]}" "$bin" 2>"$WORK/stderr" &
   else

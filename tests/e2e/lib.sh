@@ -189,6 +189,15 @@ choose_windowed() {
   click_in "$1" 60 323
 }
 
+# dismiss_box BOX: Return to a message box once it has drawn. The window the Return before it went
+# to (setup or confirmation) may have closed on its press, leaving it down in the server, and the
+# box acts on a Return's release after its press: let go of it first.
+dismiss_box() {
+  sleep 0.3
+  xdotool keyup Return 2>/dev/null || true
+  xdotool key --window "$1" Return 2>/dev/null || true
+}
+
 # press_escape WINDOW: Escape to the game. The game may close its window on the press, before
 # xdotool sends the release, and xdotool then reports an error: the program's end is what counts.
 press_escape() { xdotool key --window "$1" Escape 2>/dev/null || true; }
@@ -270,7 +279,11 @@ current_mode() {
 start_xorg() {
   local mode=${1:-} conf="$WORK/xorg.conf"
   [[ $(id -u) -eq 0 ]] || fail "Xorg with the dummy driver must be started as root"
-  command -v Xorg >/dev/null || fail "Xorg is missing: run tools/install-deps.sh"
+  if ! command -v Xorg >/dev/null || ! command -v xrandr >/dev/null ||
+    ! compgen -G "/usr/lib/xorg/modules/drivers/dummy_drv.so" >/dev/null; then
+    "$(dirname "${BASH_SOURCE[0]}")/../../tools/install-deps.sh" >&2 ||
+      fail "Xorg, its dummy driver or xrandr is missing, and tools/install-deps.sh could not install them"
+  fi
   if [[ -n "$mode" ]]; then
     sed "s/^\( *Modes \).*/\1\"$mode\"/" "$XORG_CONFIG" >"$conf"
   else

@@ -105,6 +105,10 @@ start_kiv() {
   KIV_PRELOAD=""
   sanitizer_preload "$real"
   : >"$WORK/stderr"
+  # A window that closes on a key's press (Return on the setup window, Escape in the game) is gone
+  # before xdotool sends the release, and the server keeps that key down: the next program's
+  # setup window would then take Return as held, never as pressed. Let go of them first.
+  [[ -n "${DISPLAY:-}" ]] && { xdotool keyup Return Escape 2>/dev/null || true; }
   if [[ -n "$KIV_PRELOAD" ]]; then
     LD_PRELOAD="$KIV_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "${KIV_LAUNCH[@]}" "$bin" 2>"$WORK/stderr" &
   else
@@ -194,6 +198,15 @@ press_key() {
   xdotool key "$2"
 }
 
+# dismiss_box BOX: Return to a message box once it has drawn. The window the Return before it went
+# to (setup or confirmation) may have closed on its press, leaving it down in the server, and the
+# box acts on a Return's release after its press: let go of it first.
+dismiss_box() {
+  sleep 0.3
+  xdotool keyup Return 2>/dev/null || true
+  press_key "$1" Return 2>/dev/null || true
+}
+
 # press_escape WINDOW: Escape to the game. The game may close its window on the press, before
 # xdotool sends the release, and xdotool then reports an error: the program's end is what counts.
 press_escape() { xdotool key --window "$1" Escape 2>/dev/null || true; }
@@ -275,7 +288,11 @@ current_mode() {
 start_xorg() {
   local mode=${1:-} conf="$WORK/xorg.conf"
   [[ $(id -u) -eq 0 ]] || fail "Xorg with the dummy driver must be started as root"
-  command -v Xorg >/dev/null || fail "Xorg is missing: run tools/install-deps.sh"
+  if ! command -v Xorg >/dev/null || ! command -v xrandr >/dev/null ||
+    ! compgen -G "/usr/lib/xorg/modules/drivers/dummy_drv.so" >/dev/null; then
+    "$(dirname "${BASH_SOURCE[0]}")/../../tools/install-deps.sh" >&2 ||
+      fail "Xorg, its dummy driver or xrandr is missing, and tools/install-deps.sh could not install them"
+  fi
   if [[ -n "$mode" ]]; then
     sed "s/^\( *Modes \).*/\1\"$mode\"/" "$XORG_CONFIG" >"$conf"
   else

@@ -25,8 +25,7 @@ box=$(message_box)
 grep -qF "$game_dir/Bitmaps/Ball.bmp" "$WORK/stderr" || fail "standard error does not name $game_dir/Bitmaps/Ball.bmp"
 screenshot message-box "$box" >/dev/null
 kiv_ended && fail "the program ended before the message was dismissed"
-sleep 0.3 # the box takes keys once it has drawn
-press_key "$box" Return
+dismiss_box "$box"
 wait_exit 10
 (( KIV_RC != 0 )) || fail "the program ended with status 0"
 (( KIV_RC < 128 )) || fail "the program died of a signal (status $KIV_RC)"

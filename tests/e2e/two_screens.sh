@@ -42,7 +42,7 @@ on_display_1() {
   [[ -z "$shown" ]] || fail "with the message up, the game shows on screen 0: $shown"
   box=$(message_box)
   screenshot "display1-choice$1-message" >/dev/null
-  press_key "$box" Return 2>/dev/null || true
+  dismiss_box "$box"
   expect_exit 10 1
   grep -q 'Error Number Returned: -2005530518' "$WORK/stderr" ||
     fail "the message was not 'Error Number Returned: -2005530518': $(cat "$WORK/stderr")"

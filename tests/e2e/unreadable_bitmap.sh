@@ -47,8 +47,7 @@ has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "no message box appeared"
 box=$(message_box)
 screenshot message-box "$box" >/dev/null
-sleep 0.3 # the box takes keys once it has drawn
-press_key "$box" Return
+dismiss_box "$box"
 wait_exit 10
 (( KIV_RC != 0 )) || fail "the program ended with status 0"
 (( KIV_RC < 128 )) || fail "the program died of a signal (status $KIV_RC)"

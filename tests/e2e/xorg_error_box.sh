@@ -29,8 +29,7 @@ box=$(message_box)
 [[ "$shown" == "$desktop "* ]] || fail "the message box shows over ${shown%% *}, not the desktop's $desktop (game mode ${w}x${h})"
 grep -qF "$game_dir/Bitmaps/Ball.bmp" "$WORK/stderr" || fail "standard error does not name the missing bitmap"
 screenshot message-box >/dev/null
-sleep 0.3 # the box takes keys once it has drawn
-press_key "$box" Return
+dismiss_box "$box"
 wait_exit 10
 (( KIV_RC != 0 && KIV_RC < 128 )) || fail "the program ended with status $KIV_RC"
 screen_is "$desktop" || fail "the desktop was left in $(current_mode)"

@@ -14,7 +14,7 @@ xrandr --newmode 1024x768_50 51.89 1024 1064 1168 1312 768 769 772 791 -HSync +V
   xrandr --newmode 800x600_50 31.15 800 824 904 1008 600 601 604 618 -HSync +Vsync &&
   xrandr --addmode DUMMY0 1024x768_50 && xrandr --addmode DUMMY0 800x600_50 &&
   xrandr --output DUMMY0 --mode 1024x768_50 || fail "cannot add the 50 Hz modes"
-[[ "$(desktop_mode)" == "1024x768 50.00" ]] || fail "the desktop is at $(desktop_mode), expected 1024x768 50.00"
+[[ "$(current_mode)" == "1024x768 50.00" ]] || fail "the desktop is at $(current_mode), expected 1024x768 50.00"
 mapfile -t modes < <(server_modes)
 item="" small=""
 for i in "${!modes[@]}"; do [[ "${modes[$i]}" == "800 600 50" ]] && { item=$i; break; }; done

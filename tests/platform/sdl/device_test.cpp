@@ -232,6 +232,60 @@ TEST_F(DeviceTest, PresentReturnsAtTheNextRefreshBoundaryOnTheSoftwareRenderer) 
     EXPECT_LT(boundaryIndex(), 6.0 + 1.0 / interval);
 }
 
+// What the window shows, as ARGB words (the software renderer draws into the window's surface).
+Frame Shown(SDL_Window* window) {
+    Frame f;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return f;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return f;
+    f.width = static_cast<uint32_t>(argb->w);
+    f.height = static_cast<uint32_t>(argb->h);
+    f.pixels = std::make_unique<uint32_t[]>(size_t(f.width) * f.height);
+    for (uint32_t y = 0; y < f.height; ++y)
+        for (uint32_t x = 0; x < f.width; ++x)
+            f.pixels[size_t(y) * f.width + x] =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch)[x] |
+                0xFF000000U;
+    SDL_FreeSurface(argb);
+    return f;
+}
+
+// A window made smaller (or larger) keeps the device's back buffer at the mode's size: the frame
+// is drawn whole at that size and presenting stretches it over the client area, so the paddle at
+// the bottom right of the playfield stays in view. Back at its own size the window shows it 1:1.
+TEST_F(DeviceTest, AResizedWindowShowsTheWholeBackBufferStretched) {
+    OpenDevice(64, 48);
+    constexpr uint32_t kRed = 0xFFFF0000;
+    auto frame = [&] {
+        ASSERT_EQ(device->Clear(D3DCLEAR_TARGET, kClear, 1, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(Draw(Quad(32, 24, 32, 24, kRed)), D3D_OK);  // the bottom-right quarter
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        ASSERT_EQ(device->Present(), D3D_OK);
+    };
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{32, 24}, Size{96, 72}, Size{64, 48}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        SDL_SetWindowSize(window, size.w, size.h);
+        frame();
+        const Frame back = Read();
+        ASSERT_EQ(back.width, 64u);
+        ASSERT_EQ(back.height, 48u);
+        EXPECT_EQ(back.At(63, 47), kRed);  // drawn beyond a smaller window's client area
+        EXPECT_EQ(back.At(31, 23), kClearRead);
+        const Frame shown = Shown(window);
+        ASSERT_EQ(shown.width, uint32_t(size.w));
+        ASSERT_EQ(shown.height, uint32_t(size.h));
+        EXPECT_EQ(shown.At(shown.width - 1, shown.height - 1), kRed);
+        EXPECT_EQ(shown.At(shown.width * 3 / 4, shown.height * 3 / 4), kRed);
+        EXPECT_EQ(shown.At(shown.width / 4, shown.height / 4), kClearRead);
+        EXPECT_EQ(shown.At(shown.width / 2 - 2, shown.height / 2 - 2), kClearRead);
+    }
+}
+
 TEST_F(DeviceTest, ChildrenOutliveTheDeviceAndTheDeviceOutlivesChildren) {
     OpenDevice(32, 32);
     const std::string path = WriteBitmap("c.bmp", 4, 4, [](int, int) { return 0xFF00FF00U; });

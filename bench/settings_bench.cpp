@@ -23,9 +23,10 @@ namespace {
 // Settings of `bytes` bytes: the five values first, then good key=value lines of a foreign section.
 std::string SettingsOfSize(size_t bytes) {
     std::string text = "[check]\ncheck1=0\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=4\nscreen=1\n\n[notes]\n";
-    for (int k = 0; text.size() < bytes; ++k) text += "note" + std::to_string(k) + "=a line the player wrote\n";
-    text.resize(bytes);
-    text.back() = '\n';
+    if (bytes < text.size() + 64) return text;
+    for (int k = 0; text.size() + 64 < bytes; ++k) text += "note" + std::to_string(k) + "=a line the player wrote\n";
+    // The last line fills the file to the byte, and is a good line too (under 100 bytes).
+    text += "pad=" + std::string(bytes - text.size() - 5, 'x') + "\n";
     return text;
 }
 
@@ -123,3 +124,5 @@ BENCHMARK(BM_SaveSettings)->Apply(FileSizes);
 
 }  // namespace
 }  // namespace kiv::bench
+
+BENCHMARK_MAIN();

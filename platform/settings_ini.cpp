@@ -4,6 +4,7 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -29,6 +30,10 @@ char* ReadLine(char* buffer, int size, void* stream) {
     // inih's own rule: room for the line, '\r', '\n' and '\0'.
     const size_t length = !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
     if (length + 3 > size_t(size) || line.find('\0') != std::string_view::npos) line = {};
+    // inih reads an indented line as one more value of the key above it, so an indented
+    // "renderer=1" under "adapters=0" would change adapters and a save would drop the line. Every
+    // line is read by itself: the indent goes, as inih would strip it from any other line.
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t\f\v")));
     if (!line.empty()) std::memcpy(buffer, line.data(), line.size());
     buffer[line.size()] = '\n';
     buffer[line.size() + 1] = '\0';

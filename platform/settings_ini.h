@@ -29,7 +29,8 @@ struct Parsed {
 
 // Every line inih can parse is read, whatever lines around it do not parse. A line too long for
 // inih's line buffer (over INI_MAX_LINE - 3 = 197 bytes without its line break), or holding a NUL
-// byte, is skipped whole as one line that does not parse.
+// byte, is skipped whole as one line that does not parse. An indented line is a line of its own,
+// never a continuation of the value above it.
 Parsed Parse(const std::string& text, bool forRewrite);
 
 struct Assignment {

@@ -18,7 +18,7 @@ done
 
 echo "=== building in $build (Release)" >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIV_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bare_sdl kiv_xwait >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bench_settings kiv_bare_sdl kiv_xwait >/dev/null
 
 bin=$build/bench
 work=$(mktemp -d "${TMPDIR:-/tmp}/kiv-bench.XXXXXX")
@@ -66,6 +66,14 @@ row "Text: the four lines of an unchanged pass" "$(printf '%.1f µs' "$(fms BM_T
   "lines rasterised per pass: $(fcount BM_TextUnchanged rasterised_per_pass)"
 row "Text: the four lines, score changing every pass" "$(printf '%.1f µs' "$(fms BM_TextScoreChanging)")" "" \
   "lines rasterised per pass: $(printf '%.2f' "$(fcount BM_TextScoreChanging rasterised_per_pass)")"
+
+echo "=== settings files (dummy video driver)" >&2
+SDL_VIDEODRIVER=dummy "$bin/kiv_bench_settings" --benchmark_format=json >"$work/settings.json" 2>/dev/null
+sms() { jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) | .real_time' "$work/settings.json" | xargs printf '%.2f'; }
+row "Opening the setup window: no settings file / 1 MB / 10 MB" \
+  "$(sms BM_OpenSetupWindow/bytes:0) ms / $(sms BM_OpenSetupWindow/bytes:1048576) ms / $(sms BM_OpenSetupWindow/bytes:10485760) ms" \
+  "10 MB within 100 ms of none" \
+  "the load and the first frame; the 1 MB file read alone $(sms BM_ReadSettings/bytes:1048576) ms; Ok's save over 1 MB $(sms BM_SaveSettings/bytes:1048576) ms, over 10 MB (kept aside, not read) $(sms BM_SaveSettings/bytes:10485760) ms"
 
 # ---- the real program under Xvfb ----
 start_x() {

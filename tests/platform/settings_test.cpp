@@ -126,6 +126,8 @@ TEST_F(SettingsTest, EveryLineThatParsesIsRead) {
         {"a byte order mark", "\xEF\xBB\xBF[cmbBox]\nres=3\nscreen=1\n", "3", "1"},
         {"no break after the last line", "[cmbBox]\nres=3\nscreen=1", "3", "1"},
         {"the last value of a key wins", "[cmbBox]\nres=1\nscreen=1\n[cmbBox]\nres=3\n", "3", "1"},
+        {"indented lines are lines of their own", "[cmbBox]\n  res=3\n\tscreen=1\n", "3", "1"},
+        {"an indented line is no continuation", "[cmbBox]\nres=3\n  more words\n screen=1\n", "3", "1"},
         {"sections are case-sensitive", "[CMBBOX]\nres=3\n[cmbBox]\nscreen=1\n", "-", "1"},
         {"nothing but garbage", Bytes("\x00\x01\x02[=\n\xff\xfe"), "-", "-"},
     };
@@ -160,8 +162,11 @@ TEST_F(SettingsTest, ASaveRewritesOnlyTheLinesOfItsKeys) {
          "[cmbBox]\nres=5\nmine=9\n\n[other]\nx=1\n[check]\n",
          "[cmbBox]\nres=2\nmine=9\nadapters=0\nrenderer=1\nscreen=1\n\n[other]\nx=1\n[check]\n\n[check]\ncheck1=1\n"},
         {"later lines of a key written are dropped, other keys stay",
-         "[cmbBox]\nres=5\nres=6\n[check]\ncheck1=0\n[cmbBox]\nres=7\nscreen=0\n  continued\nkeep=1\n",
-         "[cmbBox]\nres=2\n[check]\ncheck1=1\n[cmbBox]\nscreen=1\nkeep=1\nadapters=0\nrenderer=1\n"},
+         "[cmbBox]\nres=5\nres=6\n[check]\ncheck1=0\n[cmbBox]\nres=7\nscreen=0\n  not continued\nkeep=1\n",
+         "[cmbBox]\nres=2\n[check]\ncheck1=1\n[cmbBox]\nscreen=1\n  not continued\nkeep=1\nadapters=0\nrenderer=1\n"},
+        {"indented keys change in place, the lines between stay",
+         "[cmbBox]\n  adapters=3\n  renderer=0\n  words\n  res=5\n\tscreen=0\n[check]\n  check1=0\n",
+         "[cmbBox]\nadapters=0\nrenderer=1\n  words\nres=2\nscreen=1\n[check]\ncheck1=1\n"},
         {"bad and long lines stay byte for byte",
          "[cmbBox]\nno equals sign\n" + longLine + binary + "res=5\n[broken\nscreen=0\n[check]\ncheck1=0",
          "[cmbBox]\nno equals sign\n" + longLine + binary +

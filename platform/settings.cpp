@@ -172,7 +172,8 @@ mode_t NewFileMode() {
 // name leaves it there. A hard link: nothing is moved, and nothing is lost if the save stops.
 void KeepAside(const std::string& path) {
     for (int n = 1; n < 100; ++n) {
-        const std::string aside = path + ".too-large" + (n == 1 ? std::string() : "-" + ToText(n));
+        std::string aside = path + ".too-large";
+        if (n > 1) aside.append("-").append(ToText(n));
         if (::link(path.c_str(), aside.c_str()) == 0) {
             std::fprintf(stderr, "The oversized settings file is kept as %s\n", aside.c_str());
             return;

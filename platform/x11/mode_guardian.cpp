@@ -91,8 +91,8 @@ std::string WatchLine(const CrtcSnapshot& s) {
     for (int64_t v : {int64_t(s.screen), int64_t(s.crtc), int64_t(s.mode), int64_t(s.x), int64_t(s.y),
                       int64_t(s.rotation), int64_t(s.screenWidth), int64_t(s.screenHeight), int64_t(s.screenWidthMm),
                       int64_t(s.screenHeightMm), int64_t(s.outputs.size())})
-        line += " " + ToText(v);
-    for (uint64_t o : s.outputs) line += " " + ToText(int64_t(o));
+        line.append(" ").append(ToText(v));
+    for (uint64_t o : s.outputs) line.append(" ").append(ToText(int64_t(o)));
     return line;
 }
 

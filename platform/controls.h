@@ -15,6 +15,9 @@ constexpr int16_t Back = 8, Tab = 9, Return = 13, Escape = 27, Space = 32, Left 
                   Down = 40;  // letters and digits are their upper-case ASCII codes
 }
 
+// Controls and window sizes are laid out in twips; the toolkit shows 15 to a pixel.
+constexpr int kTwipsPerPixel = 15;
+
 class Clock;
 
 struct TwipsRect {

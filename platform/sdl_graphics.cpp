@@ -32,12 +32,6 @@ std::string VideoDriver() {
     return name ? name : "";
 }
 
-bool IsAccelerated(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
-           (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-}
-
 // Whether an accelerated renderer can be made on the display: the drivers' listed flags promise
 // nothing, so try it once on a small hidden window there and remember the answer.
 bool HardwareAvailable(int display) {
@@ -45,17 +39,7 @@ bool HardwareAvailable(int display) {
     const auto key = std::make_pair(VideoDriver(), display);
     if (auto found = known.find(key); found != known.end()) return found->second;
     if (const auto probed = detail::ProbedHardware(key.first, display)) return known[key] = *probed;
-    bool available = false;
-    const int where = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
-    if (SDL_Window* probe = SDL_CreateWindow("", where, where, 16, 16, SDL_WINDOW_HIDDEN)) {
-        if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED)) {
-            available = IsAccelerated(renderer);
-            SDL_DestroyRenderer(renderer);
-        }
-        SDL_DestroyWindow(probe);
-    }
-    known[key] = available;
-    return available;
+    return known[key] = detail::AcceleratedRendererOn(display);
 }
 
 SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
@@ -173,7 +157,7 @@ public:
         SDL_Renderer* renderer = nullptr;
         if (devType == D3DDEVTYPE_HAL) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (renderer && !IsAccelerated(renderer)) {
+            if (renderer && !detail::IsAccelerated(renderer)) {
                 SDL_DestroyRenderer(renderer);
                 renderer = nullptr;
             }

@@ -10,6 +10,26 @@
 #include <vector>
 
 namespace kiv::gfx::detail {
+
+bool IsAccelerated(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
+bool AcceleratedRendererOn(int display) {
+    bool available = false;
+    const int where = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+    if (SDL_Window* w = SDL_CreateWindow("", where, where, 16, 16, SDL_WINDOW_HIDDEN)) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+            available = IsAccelerated(r);
+            SDL_DestroyRenderer(r);
+        }
+        SDL_DestroyWindow(w);
+    }
+    return available;
+}
+
 namespace {
 
 struct Probe {
@@ -40,17 +60,7 @@ bool SingleThreaded() {
         out = std::string(driver ? driver : "") + "\n";
         const int displays = SDL_GetNumVideoDisplays();
         for (int d = 0; d < displays; ++d) {
-            bool available = false;
-            const int where = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(d));
-            if (SDL_Window* w = SDL_CreateWindow("", where, where, 16, 16, SDL_WINDOW_HIDDEN)) {
-                if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
-                    SDL_RendererInfo info{};
-                    available = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
-                                (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-                    SDL_DestroyRenderer(r);
-                }
-                SDL_DestroyWindow(w);
-            }
+            const bool available = AcceleratedRendererOn(d);
             out += available ? '1' : '0';
         }
         out += "\n";

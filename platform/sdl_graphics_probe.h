@@ -8,7 +8,14 @@
 #include <string>
 #include <string_view>
 
+struct SDL_Renderer;
+
 namespace kiv::gfx::detail {
+
+// Whether the renderer is a hardware one: SDL falls back to its software renderer silently.
+bool IsAccelerated(SDL_Renderer* renderer);
+// Tries an accelerated renderer on a small hidden window of the display (SDL's video started).
+bool AcceleratedRendererOn(int display);
 
 // Forks the probe. Does nothing unless SDL's video is not started yet and the process has a
 // single thread (fork would be unsafe otherwise); the callers then probe in-process.

@@ -20,7 +20,6 @@ namespace kiv {
 namespace {
 
 constexpr const char* kWindowKey = "kiv.window";
-constexpr double kTwipsPerPixel = 15.0;
 
 struct NamedKey {
     SDL_Keycode sdl;
@@ -101,7 +100,7 @@ std::string ProgramFolder() {
     return path;
 }
 
-int ClientPixels(int32_t twips) { return std::max(1, static_cast<int>(ToInt32(twips / kTwipsPerPixel))); }
+int ClientPixels(int32_t twips) { return std::max(1, static_cast<int>(ToInt32(twips / double(kTwipsPerPixel)))); }
 
 // Border widths around the client area; zero where the system cannot tell (no window manager,
 // headless drivers, a window not mapped yet).
@@ -439,7 +438,7 @@ float Window::Width() {
     int w = 0, h = 0, top, left, bottom, right;
     SDL_GetWindowSize(impl_->sdl, &w, &h);
     Decorations(impl_->sdl, top, left, bottom, right);
-    return static_cast<float>((w + left + right) * kTwipsPerPixel);
+    return static_cast<float>((w + left + right) * double(kTwipsPerPixel));
 }
 
 float Window::Height() {
@@ -447,7 +446,7 @@ float Window::Height() {
     int w = 0, h = 0, top, left, bottom, right;
     SDL_GetWindowSize(impl_->sdl, &w, &h);
     Decorations(impl_->sdl, top, left, bottom, right);
-    return static_cast<float>((h + top + bottom) * kTwipsPerPixel);
+    return static_cast<float>((h + top + bottom) * double(kTwipsPerPixel));
 }
 
 void Window::SetWidth(float twips) {

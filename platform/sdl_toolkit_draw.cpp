@@ -15,8 +15,6 @@
 namespace kiv {
 namespace {
 
-constexpr float kTwipsPerPixel = 15.0f;
-
 // ImGui sizes a font by ascent minus descent; a point size sets the em. Works out the ImGui
 // size that gives the em of `points` at 96 dpi, from the font's own metrics.
 float ImGuiFontPixels(const std::string& file, double points) {
@@ -77,8 +75,8 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
     for (Control* c : w.Controls()) {
         if (!c->Visible()) continue;
         const TwipsRect& r = c->Rect();
-        const ImVec2 pos(r.left / kTwipsPerPixel, r.top / kTwipsPerPixel);
-        const ImVec2 size(r.width / kTwipsPerPixel, r.height / kTwipsPerPixel);
+        const ImVec2 pos(r.left / float(kTwipsPerPixel), r.top / float(kTwipsPerPixel));
+        const ImVec2 size(r.width / float(kTwipsPerPixel), r.height / float(kTwipsPerPixel));
         ImGui::SetCursorPos(pos);
         ImGui::PushID(c);
         if (auto* label = dynamic_cast<Label*>(c)) {

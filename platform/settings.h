@@ -30,7 +30,8 @@ public:
     void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                      const std::string& value);
     // Several values in one atomic replacement of the file: all land or none.
-    // A failure raises err::PathFileAccess and leaves the old file as it was.
+    // A section, key or value that cannot be stored as one line raises err::InvalidPropertyValue;
+    // a failure to write raises err::PathFileAccess. Either leaves the old file as it was.
     void SaveSettings(const std::string& app, const std::vector<Entry>& entries);
 
 private:

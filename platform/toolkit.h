@@ -125,8 +125,8 @@ public:
     // Stops at once: no further handler runs. Unwinds to main by throwing ProgramEnded.
     [[noreturn]] void End(int status = 0);
 
-    float TwipsPerPixelX() const { return 15.0f; }
-    float TwipsPerPixelY() const { return 15.0f; }
+    float TwipsPerPixelX() const { return static_cast<float>(kTwipsPerPixel); }
+    float TwipsPerPixelY() const { return static_cast<float>(kTwipsPerPixel); }
     // Full path of the program's folder, no trailing separator.
     const std::string& AppPath() const;
     // Shows the text with an OK button and returns when dismissed; also writes it to stderr.

@@ -59,9 +59,10 @@ public:
     // Several values in one atomic replacement of the file: all land or none. The file is read
     // once more and keeps its other lines byte for byte; a symbolic link stays and its target is
     // replaced; the replacement keeps the old file's mode (a new file gets 0644 under the umask);
-    // temporary files an interrupted save left beside it are removed. A failure raises
-    // err::PathFileAccess and leaves the old file as it was; so does a file that exists but
-    // cannot be read, which a save must not overwrite unseen.
+    // temporary files an interrupted save left beside it are removed. A section, key or value
+    // that cannot be stored as one line raises err::InvalidPropertyValue; a failure to write
+    // raises err::PathFileAccess. Either leaves the old file as it was; so does a file that
+    // exists but cannot be read, which a save must not overwrite unseen.
     void SaveSettings(const std::string& app, const std::vector<Entry>& entries);
 
     // Runs after a save's replacement file is written and synced, before it is renamed over the

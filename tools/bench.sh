@@ -4,12 +4,13 @@
 # rate with the real program, and peak memory against a bare SDL program.
 # Everything that draws on X runs on private Xvfb servers started and stopped here.
 # Options by environment: KIV_BENCH_DIR (build folder, default build-bench), KIV_BENCH_CPUS
-# (CPUs for the frame-rate runs, default 0,1), KIV_BENCH_SECONDS (seconds per frame-rate run, default 5).
+# (CPUs for the frames and frame-rate runs, default 0: the reference device is single-threaded and
+# must hold 60 passes a second on one CPU), KIV_BENCH_SECONDS (seconds per frame-rate run, default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${KIV_BENCH_DIR:-$root/build-bench}
-cpus=${KIV_BENCH_CPUS:-0,1}
+cpus=${KIV_BENCH_CPUS:-0}
 secs=${KIV_BENCH_SECONDS:-5}
 tools/install-deps.sh
 for tool in jq Xvfb xdotool bc taskset; do
@@ -18,7 +19,7 @@ done
 
 echo "=== building in $build (Release)" >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIV_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bench_settings kiv_bare_sdl kiv_xwait >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bench_settings kiv_bare_sdl kiv_xwait kiv_alloc_count >/dev/null
 
 bin=$build/bench
 work=$(mktemp -d "${TMPDIR:-/tmp}/kiv-bench.XXXXXX")
@@ -42,25 +43,23 @@ echo "=== game logic" >&2
 "$bin/kiv_bench_logic" --benchmark_format=json --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   >"$work/logic.json" 2>/dev/null
 ns() { jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) | .real_time' "$work/logic.json" | xargs printf '%.0f'; }
-row "Game logic per pass: UpdateGame + BuildSpriteQuads, full wall" "$(ns BM_LogicPass/half_wall:0_median) ns" \
-  "well under 1 µs" "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:0_median) ns; rebuilding every quad (after a new level) $(ns BM_BuildSpriteQuadsAll/half_wall:0_median) ns next to a floor of $(ns BM_VertexStoresFloor/half_wall:0_median) ns for storing the same vertices"
-row "Game logic per pass, half the wall knocked out" "$(ns BM_LogicPass/half_wall:1_median) ns" "well under 1 µs" \
-  "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:1_median) ns; rebuilding every quad $(ns BM_BuildSpriteQuadsAll/half_wall:1_median) ns, floor $(ns BM_VertexStoresFloor/half_wall:1_median) ns"
+row "Game logic per pass: UpdateGame + UpdateSprites (every quad in use rebuilt), full wall" \
+  "$(ns BM_LogicPass/half_wall:0_median) ns" "at most 2 µs" \
+  "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:0_median) ns; UpdateSprites alone $(ns BM_UpdateSpritesOnly/half_wall:0_median) ns next to a floor of $(ns BM_VertexStoresFloor/half_wall:0_median) ns for storing the same vertices"
+row "Game logic per pass, half the wall knocked out" "$(ns BM_LogicPass/half_wall:1_median) ns" "at most 2 µs" \
+  "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:1_median) ns; UpdateSprites alone $(ns BM_UpdateSpritesOnly/half_wall:1_median) ns, floor $(ns BM_VertexStoresFloor/half_wall:1_median) ns"
 
 echo "=== frames and text (dummy video driver, CPUs $cpus)" >&2
 SDL_VIDEODRIVER=dummy taskset -c "$cpus" "$bin/kiv_bench_frame" --benchmark_format=json >"$work/frame.json" 2>/dev/null
 fms() { jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) | .real_time' "$work/frame.json"; }
 fcount() { jq -r --arg n "$1" --arg c "$2" '.benchmarks[] | select(.name == $n) | .[$c]' "$work/frame.json"; }
-for size in 640:480 1280:1024 1920:1080; do
+for size in 640:480 1280:1024 1920:1080 3840:2160; do
   w=${size%:*} h=${size#*:}
   a="w:$w/h:$h"
-  plain=$(fms "BM_FrameSdlRasteriser/$a") fast=$(fms "BM_Frame/$a") floor=$(fms "BM_Floor/$a")
-  row "Frame ${w}x${h}, SDL's rasteriser (fast path off) / floor" \
-    "$(printf '%.2f ms / %.2f ms = %.2f' "$plain" "$floor" "$(echo "$plain / $floor" | bc -l)")" "≤ 1.10" \
-    "steps 1-8 unpaced, software renderer offscreen; floor: same quads and text straight through SDL"
-  row "Frame ${w}x${h}, reference device (quad rasteriser) / floor" \
-    "$(printf '%.2f ms / %.2f ms = %.2f' "$fast" "$floor" "$(echo "$fast / $floor" | bc -l)")" "≤ 1.10" \
-    "$(printf 'text lines rasterised per pass: %s' "$(fcount "BM_Frame/$a" rasterised_per_pass)")"
+  fast=$(fms "BM_Frame/$a") floor=$(fms "BM_Floor/$a") fill=$(fms "BM_MemoryFloor/$a")
+  row "Frame ${w}x${h}, reference device, CPU $cpus" \
+    "$(printf '%.2f ms' "$fast")" "< 16.7 ms" \
+    "$(printf 'SDL software renderer with the same quads and text: %.2f ms; fill once and copy once: %.2f ms; text lines rasterised per pass: %s' "$floor" "$fill" "$(fcount "BM_Frame/$a" rasterised_per_pass)")"
 done
 row "Text: the four lines of an unchanged pass" "$(printf '%.1f µs' "$(fms BM_TextUnchanged)")" "" \
   "lines rasterised per pass: $(fcount BM_TextUnchanged rasterised_per_pass)"
@@ -142,6 +141,17 @@ captions() {
   done
 }
 
+echo "=== allocations per pass (1,000 passes of the real game loop, Xvfb 1024x768)" >&2
+start_x 1024x768
+for r in ref hal; do
+  env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER "$bin/kiv_alloc_count" "$r" 1000 >"$work/alloc-$r.txt" 2>/dev/null || continue
+  per() { awk -v k="$1" 'index($0, k) {for (i = 1; i <= NF; i++) if ($i == "allocations/pass,") print $(i - 1)}' "$work/alloc-$r.txt"; }
+  name=$([[ $r == ref ]] && echo reference || echo "hardware (GL)")
+  row "Allocations per pass, $name: ours / SDL and SDL_ttf / other" "$(per ours) / $(per SDL) / $(per other)" "0 ours" \
+    "kiv_alloc_count $r: a counting allocator over 1,000 passes after 100 of warm-up"
+done
+stop_x
+
 echo "=== start-up (Xvfb 1024x768)" >&2
 start_x 1024x768
 for r in 0 1; do
@@ -162,7 +172,7 @@ done
 stop_x
 
 echo "=== frame rates (CPUs $cpus)" >&2
-for size in 640x480 1024x768 1920x1080; do
+for size in 640x480 1024x768 1920x1080 3840x2160; do
   start_x "$size"
   start_game 1 "$cpus"
   fps=$(captions | sort -n | tr '\n' ' ')

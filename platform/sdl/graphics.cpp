@@ -179,7 +179,7 @@ public:
         SDL_Renderer* renderer = nullptr;
         if (devType == D3DDEVTYPE_HAL) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (renderer && !IsAccelerated(renderer)) {
+            if (renderer && !detail::IsAccelerated(renderer)) {
                 SDL_DestroyRenderer(renderer);
                 renderer = nullptr;
             }

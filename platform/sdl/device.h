@@ -14,7 +14,7 @@
 
 #include "core/clock.h"
 #include "platform/graphics.h"
-#include "platform/sdl/geometry.h"
+#include "platform/ref/geometry.h"
 #include "platform/sdl/pacing.h"
 
 namespace kiv::gfx::detail {

@@ -5,7 +5,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "platform/sdl/geometry.h"
+#include "platform/ref/geometry.h"
 #include "tests/support/graphics_fixture.h"
 
 namespace kiv::gfx::testing {

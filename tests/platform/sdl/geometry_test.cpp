@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/clock.h"
-#include "platform/sdl/geometry.h"
+#include "platform/ref/geometry.h"
 #include "platform/sdl/modes.h"
 #include "platform/sdl/pacing.h"
 #include "tests/support/manual_clock.h"

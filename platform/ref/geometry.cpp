@@ -1,5 +1,5 @@
 // Strips to culled triangles.
-#include "platform/sdl/geometry.h"
+#include "platform/ref/geometry.h"
 
 #include <algorithm>
 #include <cmath>

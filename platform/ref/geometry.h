@@ -1,4 +1,4 @@
-// Triangle work of the SDL graphics layer: strips to culled triangles. No SDL here.
+// Triangle work of both devices: strips to culled triangles. No library here.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace kiv::gfx::detail {
 
-// A vertex on its way to SDL: window pixels, colour channels 0..255, normalised texture coordinates.
+// A vertex on its way to the renderer: window pixels, colour channels 0..255, normalised texture coordinates.
 struct GeoVertex {
     float x = 0, y = 0;
     float r = 0, g = 0, b = 0;

@@ -16,6 +16,7 @@
 #include "platform/end_signals.h"
 #include "platform/settings.h"
 #include "tests/support/headless_toolkit.h"
+#include "tests/support/raised.h"
 #include "tests/support/scripted_graphics.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_input.h"
@@ -161,13 +162,10 @@ TEST(Spine, AMissingBitmapIsAnErrorNamingTheFile) {
     SpineRig rig;
     rig.ChooseMode(0, 1);
     rig.script->fileExists = [](const std::string& path) { return path.find("Ball.bmp") == std::string::npos; };
-    try {
-        rig.RunGame();
-        FAIL() << "the game started without its ball";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), err::FileNotFound);
-        EXPECT_NE(e.Description().find(std::string(KIV_SOURCE_DIR) + "/Bitmaps/Ball.bmp"), std::string::npos);
-    }
+    const std::optional<RuntimeError> e = test::Raised([&] { rig.RunGame(); });
+    ASSERT_TRUE(e) << "the game started without its ball";
+    EXPECT_EQ(e->Number(), err::FileNotFound);
+    EXPECT_NE(e->Description().find(std::string(KIV_SOURCE_DIR) + "/Bitmaps/Ball.bmp"), std::string::npos);
 }
 
 TEST(Spine, RunProgramReportsAnUnhandledErrorAndExitsNonZero) {

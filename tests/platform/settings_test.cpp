@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/raised.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -222,13 +223,10 @@ TEST_F(SettingsTest, AnUnwritableFolderIsAPathFileAccessErrorNamingTheFile) {
     // Running as root defeats permissions; a regular file where the folder should be does not.
     std::ofstream(dir + "/blocker") << "x";
     SettingsStore blocked(dir + "/blocker");
-    try {
-        blocked.SaveSetting("kiv", "cmbBox", "res", "1");
-        FAIL() << "saved under a regular file";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.Number(), err::PathFileAccess);
-        EXPECT_NE(e.Description().find(blocked.FilePath("kiv")), std::string::npos) << e.Description();
-    }
+    const std::optional<RuntimeError> e = test::Raised([&] { blocked.SaveSetting("kiv", "cmbBox", "res", "1"); });
+    ASSERT_TRUE(e) << "saved under a regular file";
+    EXPECT_EQ(e->Number(), err::PathFileAccess);
+    EXPECT_NE(e->Description().find(blocked.FilePath("kiv")), std::string::npos) << e->Description();
     EXPECT_EQ(blocked.GetSettingInt16("kiv", "cmbBox", "res", 4), 4);
 }
 

@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace kiv::gfx::detail {
 namespace {
@@ -19,18 +20,6 @@ struct Probe {
     bool answered = false;
     ProbeAnswer answer;
 } probe;
-
-bool SingleThreaded() {
-    std::error_code ec;
-    auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
-    if (ec) return false;
-    int threads = 0;
-    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (ec) return false;
-        ++threads;
-    }
-    return threads == 1;
-}
 
 void WriteAll(int fd, const std::string& text) {
     for (size_t done = 0; done < text.size();) {

@@ -10,11 +10,11 @@
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <sstream>
 
 #include "core/convert.h"
+#include "platform/process.h"
 #include "platform/x11/xrandr_crtc.h"
 
 namespace kiv::x11 {
@@ -25,18 +25,6 @@ bool ParseNumber(const std::string& word, T& out) {
     const char* end = word.data() + word.size();
     const auto [ptr, ec] = std::from_chars(word.data(), end, out);
     return ec == std::errc() && ptr == end && !word.empty();
-}
-
-bool SingleThreaded() {
-    std::error_code ec;
-    auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
-    if (ec) return false;
-    int threads = 0;
-    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (ec) return false;
-        ++threads;
-    }
-    return threads == 1;
 }
 
 // A descriptor that becomes readable when process `pid` ends; -1 where the kernel has none.

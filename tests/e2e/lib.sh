@@ -276,10 +276,11 @@ start_openbox() {
 }
 
 # current_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it (a
-# generated mode's name without its "_60.00").
+# generated mode's name without its "_60.00"). Here and in the cases, awk reads xrandr's output to
+# the end: a reader that stopped early could leave xrandr to die of SIGPIPE, a failure to pipefail.
 current_mode() {
   xrandr --current 2>/dev/null | awk '/^[^ ]/ { on = / connected/ } on && /^   / {
-      for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); sub(/_.*/, "", $1); print $1, r; exit } }'
+      for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); sub(/_.*/, "", $1); if (!done) print $1, r; done = 1 } }'
 }
 
 # start_xorg [MODE]: Xorg with the dummy driver on a free display, openbox on it; the desktop

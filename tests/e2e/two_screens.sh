@@ -47,7 +47,7 @@ on_display_1() {
   grep -q 'Error Number Returned: -2005530518' "$WORK/stderr" ||
     fail "the message was not 'Error Number Returned: -2005530518': $(cat "$WORK/stderr")"
   # Screen 0 kept its mode and screen 1 its own.
-  [[ "$(xdpyinfo | awk '/dimensions:/ { print $2; exit }')" == 1280x1024 ]] || fail "screen 0 changed its size"
+  [[ "$(xdpyinfo | awk '/dimensions:/ && !done { print $2; done = 1 }')" == 1280x1024 ]] || fail "screen 0 changed its size"
 }
 on_display_1 0
 on_display_1 1
@@ -58,7 +58,7 @@ start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
 sleep 0.3
 xdotool key --window "$setup" Return
-game_window() { kiv_windows 0 | awk '$2 == "" { print $1; exit }'; }
+game_window() { kiv_windows 0 | awk '$2 == "" && !done { print $1; done = 1 }'; }
 covers_screen_0() { local g; g=$(game_window); [[ -n "$g" && "$(geometry "$g" 2>/dev/null)" == "0 0 1280 1024" ]]; }
 wait_until 15 covers_screen_0 || fail "no full-screen game over screen 0: $(kiv_windows 0)"
 game=$(game_window)

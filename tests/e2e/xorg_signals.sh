@@ -98,7 +98,7 @@ KIV_LAUNCH=()
 write_settings 0 0 0 "$item" 0
 start_kiv
 find_window "Enumeration" >/dev/null || fail "by hand: the setup window did not open"
-xrandr --output "$(xrandr --current | awk '/ connected/ { print $1; exit }')" --mode "$game_mode"
+xrandr --output "$(xrandr --current | awk '/ connected/ && !done { print $1; done = 1 }')" --mode "$game_mode"
 wait_until 5 screen_is "$game_mode" || fail "xrandr did not switch to $game_mode"
 kill -s KILL "$KIV_PID"
 wait_exit 5

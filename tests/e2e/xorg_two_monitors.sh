@@ -11,7 +11,7 @@ xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --rig
 # A full query makes the server look at its outputs again: DUMMY1 then counts as connected.
 xrandr >/dev/null
 # output_mode OUTPUT: "WIDTHxHEIGHT+X+Y" of an output as xrandr shows it.
-output_mode() { xrandr --current | awk -v o="$1" '$1 == o && $2 == "connected" { for (i = 3; i <= NF; ++i) if ($i ~ /^[0-9]+x[0-9]+\+/) { print $i; exit } }'; }
+output_mode() { xrandr --current | awk -v o="$1" '$1 == o && $2 == "connected" { for (i = 3; i <= NF; ++i) if ($i ~ /^[0-9]+x[0-9]+\+/) { if (!done) print $i; done = 1 } }'; }
 [[ "$(output_mode DUMMY1)" == 1024x768+1400+0 ]] || fail "DUMMY1 is at '$(output_mode DUMMY1)'"
 left=$(output_mode DUMMY0)
 mapfile -t modes < <(server_modes)

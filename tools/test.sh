@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build and a build
-# with AddressSanitizer + UndefinedBehaviorSanitizer. Each end-to-end test starts and stops an
-# Xvfb display of its own.
+# with AddressSanitizer + UndefinedBehaviorSanitizer, then fuzzes the settings load. Each
+# end-to-end test starts and stops an X server of its own (Xvfb, or Xorg with the dummy driver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

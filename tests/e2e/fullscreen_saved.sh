@@ -12,17 +12,9 @@ sleep 0.3 # its first frames
 # Play ! is the default button: Enter presses it.
 xdotool key --window "$setup" Return
 
-# The game window: the program's one other visible window, with an empty caption.
-game_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --class '^kiv$' 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "" ]] && { echo "$id"; return 0; }
-  done
-  return 1
-}
 covers_screen() { [[ "$(geometry "$1")" == "0 0 $SCREEN_W $SCREEN_H" ]]; }
-wait_until 15 game_window >/dev/null || fail "Play ! did not start a game"
-game=$(game_window)
+wait_until 15 fullscreen_window >/dev/null || fail "Play ! did not start a game"
+game=$(fullscreen_window)
 if xdotool search --onlyvisible --name '^Confirm Setup Configuration$' >/dev/null 2>&1; then
   fail "the confirmation window was shown although its check box was saved as ticked"
 fi

@@ -48,20 +48,6 @@ grep -q '"/opt/kiv-e2e/lib/kiv/kiv"' "$WORK/stage/opt/kiv-e2e/bin/kiv" ||
 # The launcher as the desktop runs it: by name on the path, from another folder.
 start_x 1024x768
 export PATH="$prefix/bin:$PATH"
-cd /
-start_kiv kiv
-setup=$(find_window "Enumeration") || fail "the installed launcher did not open the setup window"
-# shellcheck disable=SC2086
-click_twips "$setup" $QUIT_BUTTON
-expect_exit 5 0
-
-# A game from the installed copy: the bitmaps come from lib/kiv/Bitmaps.
-write_settings 1 0 0 0 1
-start_kiv kiv
-setup=$(find_window "Enumeration") || fail "the setup window did not open again"
-sleep 0.3
-xdotool key --window "$setup" Return
-game=$(find_window "Frames Per Second: [0-9]+") || fail "the installed game did not start"
-press_escape "$game"
-expect_exit 5 0
+# The launcher opens the setup window; a game from the installed copy finds its bitmaps in lib/kiv/Bitmaps.
+installed_game_plays "installed launcher"
 pass "installed under lib/kiv with a launcher, a valid desktop entry, icons, metadata and a manual page; setup opens and closes; a game runs"

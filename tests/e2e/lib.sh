@@ -238,6 +238,46 @@ paddle_span() {
       END { if (min != "") print min, max }'
 }
 
+# paddle_under WINDOW HEIGHT X: true when the paddle's left edge, in a playfield HEIGHT rows
+# high shown in WINDOW, lies within 4 pixels of X (the pointer's client x).
+paddle_under() {
+  grab "$1" "$WORK/frame.png" || return 1
+  local span
+  span=$(paddle_span "$WORK/frame.png" $(($2 - 32)) $(($2 - 24)))
+  [[ -n "$span" && "${span%% *}" -ge $(($3 - 4)) && "${span%% *}" -le $(($3 + 4)) ]]
+}
+
+# game_copy_with_ball DIR: a copy of the program in DIR with its own Bitmaps folder, for a case
+# that spoils the ball (DIR/Bitmaps/Ball.bmp).
+game_copy_with_ball() {
+  mkdir -p "$1"
+  cp "$KIV_BIN" "$1/kiv"
+  cp -r "$(dirname "$KIV_BIN")/Bitmaps" "$1/Bitmaps"
+}
+
+# installed_game_plays WHAT: the program on the PATH (`kiv`, started from /) opens its setup
+# window and Quit ends it with status 0; then a saved windowed game starts and Escape ends it with
+# status 0. WHAT names the installation in the messages.
+installed_game_plays() {
+  cd /
+  start_kiv kiv
+  local setup game
+  setup=$(find_window "Enumeration") || fail "the $1 did not open its setup window"
+  screenshot setup >/dev/null
+  # shellcheck disable=SC2086
+  click_twips "$setup" $QUIT_BUTTON
+  expect_exit 5 0
+  write_settings 1 0 0 0 1
+  start_kiv kiv
+  setup=$(find_window "Enumeration") || fail "the setup window did not open again"
+  sleep 0.3
+  xdotool key --window "$setup" Return
+  game=$(find_window "Frames Per Second: [0-9]+") || fail "the $1 did not start a game"
+  screenshot game >/dev/null
+  press_escape "$game"
+  expect_exit 5 0
+}
+
 # setting SECTION KEY: the saved value, or nothing.
 setting() {
   [[ -f "$SETTINGS" ]] || return 0

@@ -99,22 +99,7 @@ fi
 # The installed game from another folder: the setup window opens and Quit ends it with 0; then a
 # game starts, which loads the bitmaps through the program folder's link, and Escape ends it.
 start_x 1024x768
-cd /
-start_kiv kiv
-setup=$(find_window "Enumeration") || fail "the installed game did not open its setup window"
-screenshot setup >/dev/null
-# shellcheck disable=SC2086
-click_twips "$setup" $QUIT_BUTTON
-expect_exit 5 0
-write_settings 1 0 0 0 1
-start_kiv kiv
-setup=$(find_window "Enumeration") || fail "the setup window did not open again"
-sleep 0.3
-xdotool key --window "$setup" Return
-game=$(find_window "Frames Per Second: [0-9]+") || fail "the installed game did not start a game"
-screenshot game >/dev/null
-press_escape "$game"
-expect_exit 5 0
+installed_game_plays "installed game"
 
 # Purge: every file and link of the package's own list is gone, and so is every folder of the
 # game's own.

@@ -7,9 +7,7 @@
 # A copy of the program that anyone may run, whose ball no one may read.
 chmod 711 "$WORK"
 game_dir="$WORK/game"
-mkdir -p "$game_dir"
-cp "$KIV_BIN" "$game_dir/kiv"
-cp -r "$(dirname "$KIV_BIN")/Bitmaps" "$game_dir/Bitmaps"
+game_copy_with_ball "$game_dir"
 chmod -R a+rX "$game_dir"
 chmod 000 "$game_dir/Bitmaps/Ball.bmp"
 

@@ -6,9 +6,7 @@
 
 # A copy of the program whose bitmap folder lacks the ball.
 game_dir="$WORK/game"
-mkdir -p "$game_dir"
-cp "$KIV_BIN" "$game_dir/kiv"
-cp -r "$(dirname "$KIV_BIN")/Bitmaps" "$game_dir/Bitmaps"
+game_copy_with_ball "$game_dir"
 rm "$game_dir/Bitmaps/Ball.bmp"
 
 start_xorg

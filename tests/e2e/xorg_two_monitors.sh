@@ -32,13 +32,7 @@ start_on_display_1() {
 # client area starting at X0,Y0 on the screen.
 plays() {
   xdotool mousemove --window "$1" 300 300
-  follows() {
-    grab "$1" "$WORK/frame.png" || return 1
-    local span
-    span=$(paddle_span "$WORK/frame.png" $((600 - 32)) $((600 - 24)))
-    [[ -n "$span" && "${span%% *}" -ge 296 && "${span%% *}" -le 304 ]]
-  }
-  wait_until 5 follows "$1"
+  wait_until 5 paddle_under "$1" 600 300
 }
 
 for renderer in 0 1; do

@@ -14,6 +14,11 @@ Uint8 Channel(float value) { return static_cast<Uint8>(std::clamp(std::lround(va
 
 }  // namespace
 
+Uint32 FrameFormat(SDL_Window* window) {
+    return SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                      : SDL_PIXELFORMAT_ARGB8888;
+}
+
 // ---- SdlTexture ----
 
 SdlTexture::SdlTexture(SdlDevice& device, SDL_Texture* texture, uint32_t width, uint32_t height)
@@ -82,10 +87,7 @@ void SdlDevice::ChooseTarget() {
         return;
     }
     if (!backing_) {
-        // The window's own format where it is the usual one, so the stretch is a plain scaled copy.
-        const Uint32 windowFormat = SDL_GetWindowPixelFormat(setup_.window);
-        const Uint32 format = windowFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-        backing_ = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, setup_.backBufferWidth,
+        backing_ = SDL_CreateTexture(r, FrameFormat(setup_.window), SDL_TEXTUREACCESS_TARGET, setup_.backBufferWidth,
                                      setup_.backBufferHeight);
         if (!backing_) return;  // then the frame is drawn into the window as it is, cut off
         SDL_SetTextureBlendMode(backing_, SDL_BLENDMODE_NONE);

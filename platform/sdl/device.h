@@ -105,6 +105,10 @@ private:
     uint64_t draws_ = 0;
 };
 
+// The format of a texture a whole frame goes through on its way to the window: the window's
+// own where it is the usual XRGB, so that copying it there is a plain copy; else ARGB.
+Uint32 FrameFormat(SDL_Window* window);
+
 struct DeviceSetup {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

@@ -177,9 +177,7 @@ bool QuadDevice::Flush() {
     if (!r) return false;
     if (!target_ || targetW_ != width_ || targetH_ != height_) {
         DropTarget();
-        // The window's own format, so that the copy to the target is a plain copy.
-        const Uint32 windowFormat = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(r));
-        const Uint32 format = windowFormat == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+        const Uint32 format = FrameFormat(SDL_RenderGetWindow(r));
         target_ = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         if (!target_) return false;
         SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);

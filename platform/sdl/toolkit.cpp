@@ -20,6 +20,7 @@
 #include "platform/x11/desktop_dpi.h"
 #include "platform/x11/mode_guardian.h"
 #include "platform/x11/wm_hints.h"
+#include "platform/x11/x_errors.h"
 
 namespace kiv {
 namespace {
@@ -564,6 +565,7 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     // device type in a child process meanwhile: a broken GL driver then ends only the child.
     // Fork the guardian that gives the desktop its mode back should the game die in full screen.
     const bool headless = askedForDriver && (std::strcmp(requested, "dummy") == 0 || std::strcmp(requested, "offscreen") == 0);
+    if (!headless) x11::HandleXErrorsBeforeVideo();
     if (!askedForDriver) x11::StartModeGuardian();
     if (!headless) gfx::detail::StartHardwareProbe();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
@@ -578,6 +580,7 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     tk.sdlStarted = true;
     tk.headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    if (x11) x11::HandleXErrorsAfterVideo();
     tk.dpi = tk.options.dpi > 0 ? tk.options.dpi : x11 ? x11::DesktopDpi() : x11::kDefaultDpi;
     tk.twipsPerPixel = 1440.0 / tk.dpi;
     tk.clock = tk.options.clock ? tk.options.clock : &tk.steadyClock;

@@ -61,22 +61,30 @@ enum class Handling { XlibOwn, Ours };
     std::exit(0);
 }
 
-[[noreturn]] void SendToGoneWindow(Display* display) {
-    const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
-    XDestroyWindow(display, gone);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = gone;
-    e.xclient.format = 32;
-    XSendEvent(display, gone, False, NoEventMask, &e);
-    XSync(display, False);
-    std::exit(0);
-}
+enum class Request { SendEvent, MapWindow };
 
-[[noreturn]] void MapGoneWindow(Display* display) {
+// REQUEST on a window that has been destroyed, with our handler alone or in front of SDL's; the
+// program ends with status 0 where the error did not end it.
+[[noreturn]] void ToAGoneWindow(Request request, bool behindSdl) {
+    HandleXErrorsBeforeVideo();
+    if (behindSdl) {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) std::exit(3);
+        HandleXErrorsAfterVideo();
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) std::exit(4);
     const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
     XDestroyWindow(display, gone);
-    XMapWindow(display, gone);
+    if (request == Request::SendEvent) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = gone;
+        e.xclient.format = 32;
+        XSendEvent(display, gone, False, NoEventMask, &e);
+    } else {
+        XMapWindow(display, gone);
+    }
     XSync(display, False);
     std::exit(0);
 }
@@ -95,34 +103,12 @@ TEST_F(XErrors, SdlWakingAClosedWindowEndsTheProgramOnlyWithoutOurHandler) {
 }
 
 TEST_F(XErrors, OnlyASendToAGoneWindowIsIgnored) {
-    EXPECT_EXIT(
-        {
-            Display* display = XOpenDisplay(nullptr);
-            if (!display) std::exit(4);
-            HandleXErrorsBeforeVideo();
-            SendToGoneWindow(display);
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(
-        {
-            Display* display = XOpenDisplay(nullptr);
-            if (!display) std::exit(4);
-            HandleXErrorsBeforeVideo();
-            MapGoneWindow(display);
-        },
-        ::testing::ExitedWithCode(1), "BadWindow[^\n]*\n[^\n]*X_MapWindow");
-    // Behind SDL's handler too: another error still reaches it and ends the program.
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            HandleXErrorsBeforeVideo();
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) std::exit(3);
-            HandleXErrorsAfterVideo();
-            Display* display = XOpenDisplay(nullptr);
-            if (!display) std::exit(4);
-            MapGoneWindow(display);
-        },
-        ::testing::ExitedWithCode(1), "X_MapWindow");
+    for (const bool behindSdl : {false, true}) {
+        SCOPED_TRACE(behindSdl ? "in front of SDL's handler" : "alone");
+        EXPECT_EXIT(ToAGoneWindow(Request::SendEvent, behindSdl), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(ToAGoneWindow(Request::MapWindow, behindSdl), ::testing::ExitedWithCode(1),
+                    "BadWindow[^\n]*\n[^\n]*X_MapWindow");
+    }
 }
 
 }  // namespace

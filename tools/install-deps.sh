@@ -20,6 +20,13 @@ packages=(
   strace
   # xrdb (x11-xserver-utils) sets the desktop's dpi, tesseract reads message boxes back in the end-to-end tests
   tesseract-ocr tesseract-ocr-eng
+  # the window managers players have (GNOME's metacity, Xfce's xfwm4, KDE's KWin, icewm) and
+  # the session bus they start under
+  metacity xfwm4 kwin-x11 icewm dbus-user-session dbus-x11
+  # Wayland: sway headless with Xwayland, GNOME's mutter and KDE's kwin_wayland; grim takes
+  # screenshots; the protocol headers and scanner build the test's virtual pointer and keyboard
+  sway xwayland grim mutter kwin-wayland wtype
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core

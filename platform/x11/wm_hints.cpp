@@ -41,6 +41,19 @@ bool Viewable(const XWindow& x) {
     return XGetWindowAttributes(x.dpy, x.win, &a) != 0 && a.map_state == IsViewable;
 }
 
+bool ReadCardinal(const XWindow& x, Atom property, long& value) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(x.dpy, x.win, property, 0, 1, False, XA_CARDINAL, &actual, &format, &items,
+                                       &after, &data) == Success &&
+                    actual == XA_CARDINAL && format == 32 && items == 1;
+    if (ok) value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return ok;
+}
+
 void Focus(const XWindow& x) {
     // RevertToParent: should the window go without a word from us, the focus falls to the root,
     // where keys still reach the window under the pointer.
@@ -124,6 +137,17 @@ bool SetDialogHints(SDL_Window* window, const DialogHints& hints) {
         XSetTransientForHint(x.dpy, x.win, owner.win);
     else
         XDeleteProperty(x.dpy, x.win, XA_WM_TRANSIENT_FOR);
+
+    // The dialog comes from the owner's latest input: managers that guard against windows
+    // stealing the focus (metacity) judge a window mapped again by the time of the last input it
+    // had itself, older than the owner's, and leave the focus where it is.
+    const Atom userTime = AtomOf(x.dpy, "_NET_WM_USER_TIME");
+    long time = 0;
+    if (owned && ReadCardinal(owner, userTime, time))
+        XChangeProperty(x.dpy, x.win, userTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+    else
+        XDeleteProperty(x.dpy, x.win, userTime);
 
     long states[3];
     int count = 0;

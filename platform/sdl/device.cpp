@@ -41,7 +41,11 @@ void SdlTexture::Orphan() {
 // ---- SdlDevice ----
 
 SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
-    : setup_(setup), windowId_(SDL_GetWindowID(setup.window)), pacer_(clock, setup.refreshHz) {
+    : setup_(setup),
+      windowId_(SDL_GetWindowID(setup.window)),
+      playfield_{setup.backBufferWidth, setup.backBufferHeight},
+      pacer_(clock, setup.refreshHz) {
+    SetPlayfield(setup_.window, &playfield_);
     ChooseTarget();
 }
 
@@ -50,6 +54,7 @@ SdlDevice::~SdlDevice() {
     for (SdlTexture* t : std::vector<SdlTexture*>(textures_)) t->Orphan();
     for (SdlFont* f : std::vector<SdlFont*>(fonts_)) f->Orphan();
     DropBacking();
+    if (SDL_GetWindowFromID(windowId_) == setup_.window) ForgetPlayfield(setup_.window, &playfield_);
     if (Renderer()) {
         SDL_DestroyRenderer(setup_.renderer);
         // Giving up the device gives the display back its desktop mode.

@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/ref/geometry.h"
 #include "platform/sdl/pacing.h"
+#include "platform/sdl/playfield.h"
 
 namespace kiv::gfx::detail {
 
@@ -158,6 +159,7 @@ private:
     VideoRef video_;  // first: released last
     DeviceSetup setup_;
     uint32_t windowId_;
+    Playfield playfield_;  // the back buffer's size, for the pointer in a resized window
     PresentPacer pacer_;
     bool inScene_ = false;
     bool lost_ = false;

@@ -163,6 +163,7 @@ private:
     PresentPacer pacer_;
     bool inScene_ = false;
     bool lost_ = false;
+    bool focused_ = false;  // a full-screen window has had the focus
     uint32_t fvf_ = 0;
     bool alphaBlend_ = false;
     int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO;

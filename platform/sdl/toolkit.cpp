@@ -14,6 +14,7 @@
 #include "core/random.h"
 #include "platform/end_signals.h"
 #include "platform/sdl/message_box.h"
+#include "platform/sdl/playfield.h"
 #include "platform/sdl/probe.h"
 #include "platform/sdl/toolkit_impl.h"
 #include "platform/sdl/window_place.h"
@@ -284,14 +285,18 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
         case SDL_MOUSEWHEEL:
             if (controls) ForwardToImGui(*w, e);
             return;
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
             if (wi.mouseX == -FLT_MAX) SetCursorFor(tk, *w);
             wi.mouseX = static_cast<float>(e.motion.x);
             wi.mouseY = static_cast<float>(e.motion.y);
             if (controls) ForwardToImGui(*w, e);
-            Window::Impl::MouseMove(*w, ButtonBits(e.motion.state), ShiftBits(SDL_GetModState()),
-                                    static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            // A window a device draws is played as it is seen: the pointer in the playfield's
+            // pixels, however the player sized the window.
+            float x = 0, y = 0;
+            gfx::detail::ClientToPlayfield(wi.sdl, e.motion.x, e.motion.y, x, y);
+            Window::Impl::MouseMove(*w, ButtonBits(e.motion.state), ShiftBits(SDL_GetModState()), x, y);
             return;
+        }
         case SDL_MOUSEBUTTONDOWN:
             wi.mouseX = static_cast<float>(e.button.x);
             wi.mouseY = static_cast<float>(e.button.y);

@@ -201,6 +201,17 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     wi.positioned = false;
 }
 
+// With no window manager the focus falls nowhere when its window goes: back to the window
+// `gone` was shown over, or to another that is showing.
+void FocusOnward(Window& gone) {
+    const Window::Impl& gi = gone.GetImpl();
+    if (!gi.toolkit) return;
+    Window* next = gi.owner && gi.owner->Visible() ? gi.owner : nullptr;
+    for (Window* w : gi.toolkit->windows)
+        if (!next && w != &gone && w->Visible()) next = w;
+    if (next) x11::RefocusWithoutManager(next->GetImpl().sdl);
+}
+
 void DestroyNativeWindow(Window& w) {
     Window::Impl& wi = w.GetImpl();
     DestroyControlSurface(w);
@@ -499,13 +510,7 @@ void Window::Hide() {
     const bool wasVisible = impl_->visible;
     SDL_HideWindow(impl_->sdl);
     impl_->visible = false;
-    if (!wasVisible || !impl_->toolkit) return;
-    // With no window manager the focus falls nowhere when its window goes: back to the window
-    // this one was shown over, or to another that is showing.
-    Window* next = impl_->owner && impl_->owner->Visible() ? impl_->owner : nullptr;
-    for (Window* w : impl_->toolkit->windows)
-        if (!next && w != this && w->Visible()) next = w;
-    if (next) x11::RefocusWithoutManager(next->impl_->sdl);
+    if (wasVisible) FocusOnward(*this);
 }
 
 bool Window::Visible() const { return impl_->loaded && impl_->visible; }
@@ -513,7 +518,9 @@ bool Window::Visible() const { return impl_->loaded && impl_->visible; }
 void Window::Unload() {
     if (!impl_->loaded) return;
     Impl::Unloading(*this);
+    const bool wasVisible = impl_->visible;
     DestroyNativeWindow(*this);
+    if (wasVisible) FocusOnward(*this);
 }
 
 std::string Window::Caption() {

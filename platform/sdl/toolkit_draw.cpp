@@ -80,17 +80,15 @@ SDL_Texture* PictureTexture(Window::Impl& wi, const PictureBox& box) {
     return p.texture;
 }
 
-// Where the keyboard focus is, after the item of control `c`: Tab's request moves it there (its
-// mark shows from the next frame), and the control that has it is noted in `seen`.
-void TrackFocus(Window::Impl& wi, Control* c, Control*& seen) {
+// Moves the keyboard focus to the item about to be drawn, with the ImGui id `id`, when the
+// keyboard asked for it there: drawn with its mark (or without one) in this very frame.
+void FocusIfAsked(Window::Impl& wi, const Control* c, ImGuiID id) {
+    if (wi.focusRequest != c) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    if (wi.focusRequest == c) {
-        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
-        g.NavDisableHighlight = !wi.requestMarked;
-        if (wi.requestMarked) g.NavDisableMouseHover = true;  // the mark, not the hover, until the mouse moves
-        wi.focusRequest = nullptr;
-    }
-    if (ImGui::IsItemFocused()) seen = c;
+    ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+    g.NavDisableHighlight = !wi.requestMarked;
+    if (wi.requestMarked) g.NavDisableMouseHover = true;  // the mark, not the hover, until the mouse moves
+    wi.focusRequest = nullptr;
 }
 
 void DrawControls(Window& w, std::vector<Action>& actions) {
@@ -117,12 +115,14 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
             ImGui::PopClipRect();
         } else if (auto* check = dynamic_cast<CheckBox*>(c)) {
             bool ticked = check->Value() == 1;
+            FocusIfAsked(wi, c, ImGui::GetID(check->Caption().c_str()));
             if (ImGui::Checkbox(check->Caption().c_str(), &ticked))
                 actions.push_back([check, ticked] { check->SetValue(ticked ? 1 : 0); });
-            TrackFocus(wi, c, seen);
+            if (ImGui::IsItemFocused()) seen = c;
         } else if (auto* button = dynamic_cast<Button*>(c)) {
+            FocusIfAsked(wi, c, ImGui::GetID(button->Caption().c_str()));
             if (ImGui::Button(button->Caption().c_str(), size)) actions.push_back([button] { button->Press(); });
-            TrackFocus(wi, c, seen);
+            if (ImGui::IsItemFocused()) seen = c;
         } else if (auto* combo = dynamic_cast<ComboBox*>(c)) {
             ImGui::SetNextItemWidth(size.x);
             // The open list as wide as its box, however long its items (the adapters' are padded
@@ -131,6 +131,7 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
             const float rowsHeight = (ImGui::GetFontSize() + st.ItemSpacing.y) * kListRows - st.ItemSpacing.y;
             ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0), ImVec2(size.x, rowsHeight + st.WindowPadding.y * 2));
             const std::string preview = combo->Text();
+            FocusIfAsked(wi, c, ImGui::GetID("##list"));
             if (ImGui::BeginCombo("##list", preview.c_str())) {
                 for (int32_t i = 0; i < combo->ListCount(); ++i) {
                     ImGui::PushID(i);
@@ -141,8 +142,8 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
                     ImGui::PopID();
                 }
                 ImGui::EndCombo();
-            } else {
-                TrackFocus(wi, c, seen);  // the box itself: an open list is an item of its own
+            } else if (ImGui::IsItemFocused()) {
+                seen = c;  // the box itself: an open list is an item of its own
             }
         } else if (auto* picture = dynamic_cast<PictureBox*>(c)) {
             if (SDL_Texture* tex = PictureTexture(wi, *picture)) {

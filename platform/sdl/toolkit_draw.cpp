@@ -89,6 +89,7 @@ void FocusIfAsked(Window::Impl& wi, const Control* c, ImGuiID id) {
     g.NavDisableHighlight = !wi.requestMarked;
     if (wi.requestMarked) g.NavDisableMouseHover = true;  // the mark, not the hover, until the mouse moves
     wi.focusRequest = nullptr;
+    wi.focusMoved = true;
 }
 
 void DrawControls(Window& w, std::vector<Action>& actions) {
@@ -275,6 +276,10 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     } else {
         RunFrame(w, actions, now, wi.buttonsHeld, true);
     }
+    // ImGui may draw a focus moved within a frame only from the next one: drawn again at once,
+    // the mark shows now, not at the next input.
+    if (wi.focusMoved) RunFrame(w, actions, now, wi.buttonsHeld, true);
+    wi.focusMoved = false;
     ++wi.framesDrawn;
     ImGui::SetCurrentContext(nullptr);
 }

@@ -57,6 +57,7 @@ struct Window::Impl {
     bool focusMarked = false;
     Control* focusRequest = nullptr;  // where the focus moves in the next frame
     bool requestMarked = false;       // with its mark (Tab), or not (a window shown again)
+    bool focusMoved = false;          // the focus moved in this frame
     bool listWasOpen = false;         // a list was open in the last frame
     bool keyInFrame = false;          // a key went down since the last frame
     Window* owner = nullptr;          // of a modal showing, which gets the focus back without a manager

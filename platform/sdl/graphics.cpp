@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -184,9 +183,10 @@ public:
                 renderer = nullptr;
             }
         } else {
-            // The window's pixels go straight to the display: SDL would otherwise present a
-            // software renderer's frames through an OpenGL texture, which costs more than drawing them.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            // The window's pixels go straight to the display where the driver has them: SDL would
+            // otherwise present a software renderer's frames through an OpenGL texture, which
+            // costs more than drawing them.
+            detail::ChooseSoftwareFramebuffer();
             renderer = CreateSoftwareRenderer(window);
         }
         if (!renderer) return D3DERR_NOTAVAILABLE;
@@ -219,7 +219,7 @@ public:
             // SDL switches a hidden window only when it is shown: show it now, so that the mode is
             // set, and checked, while the device is made.
             SDL_ShowWindow(window);
-            if (!detail::CoversDisplay(window, display, mode.mode.Width, mode.mode.Height)) return giveUp();
+            if (!detail::CoversDisplay(window, renderer, display, mode.mode.Width, mode.mode.Height)) return giveUp();
             // Paced to the mode it switched to, as the display reports it now.
             refresh = SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0
                           ? static_cast<uint32_t>(current.refresh_rate)

@@ -101,12 +101,19 @@ void ShowFpsCaption(Program& p) {
 
 int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
     std::unique_ptr<Toolkit> tk;
+    // The box of an error that ended the run: a signal that comes while it is up closes it and
+    // ends the program as everywhere else.
     auto report = [&](const std::string& text) {
-        if (tk) {
-            tk->ReportError(text);
-        } else {
+        if (!tk) {
             std::fprintf(stderr, "%s\n", text.c_str());
+            return 1;
         }
+        try {
+            tk->ReportError(text);
+        } catch (const ProgramEnded& e) {
+            return e.status;
+        }
+        return 1;
     };
     try {
         tk = std::make_unique<Toolkit>(std::move(options));
@@ -120,11 +127,10 @@ int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
     } catch (const RuntimeError& e) {
         // A file read given up for a caught end signal: the signal ends the program, unreported.
         if (const int signal = CaughtEndSignal()) return StatusOfSignal(signal);
-        report(FormatError(e));
+        return report(FormatError(e));
     } catch (const std::exception& e) {
-        report(std::string("Error: ") + e.what());
+        return report(std::string("Error: ") + e.what());
     }
-    return 1;
 }
 
 }  // namespace kiv

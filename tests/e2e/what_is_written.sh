@@ -25,10 +25,11 @@ written() {
 }
 
 # run NAME: the program under strace from $WORK/cwd, its trace in $WORK/trace/NAME.*.
+# LeakSanitizer cannot work under ptrace: a sanitized program leaves leaks to the other cases here.
 run() {
   cd "$WORK/cwd"
   KIV_LAUNCH+=("$WORK/trace/$1")
-  start_kiv
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" start_kiv
   KIV_LAUNCH=("${KIV_LAUNCH[@]:0:${#KIV_LAUNCH[@]}-1}")
   cd - >/dev/null
 }

@@ -106,18 +106,12 @@ int ClientPixels(const Toolkit::Impl& tk, int32_t twips) {
 }
 
 // A window designed without a minimise button that the window manager minimised anyway (openbox
-// ignores the Motif hints for it) is asked back; asked again while it stays minimised, as a
-// request that comes while the manager is still iconifying it can go unanswered.
-void Deiconify(Window& w) {
+// and KWin ignore the Motif hints for it) is asked back once, when the manager reports it
+// minimised; a window already shown again, or hidden by the program, is left alone.
+void UndoMinimise(Window& w) {
     Window::Impl& wi = w.GetImpl();
-    wi.deiconifyAskedAt = SDL_GetTicks();
+    if (!wi.visible || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
     if (!x11::AskToDeiconify(wi.sdl)) SDL_RestoreWindow(wi.sdl);
-}
-
-void KeepShownIfDesignedSo(Window& w) {
-    Window::Impl& wi = w.GetImpl();
-    if (!wi.visible || w.Design().minButton || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
-    if (SDL_GetTicks() - wi.deiconifyAskedAt >= 250) Deiconify(w);
 }
 
 // Tells the window manager which of its functions the design offers. A design that withholds
@@ -268,7 +262,7 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
             // Window managers that offer these anyway (openbox ignores the Motif hints for
             // them): a window designed without the button is put back at once.
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !w->Design().minButton) {
-                Deiconify(*w);
+                UndoMinimise(*w);
                 return;
             }
             if (e.window.event == SDL_WINDOWEVENT_MAXIMIZED && !w->Design().maxButton) {
@@ -360,7 +354,6 @@ void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
         if (!tk.IsRegistered(w)) continue;
         Window::Impl& wi = w->GetImpl();
         if (!wi.loaded) continue;
-        KeepShownIfDesignedSo(*w);
         if (wi.visible && wi.imgui) DrawControlWindow(*w, actions);
         for (Action& a : wi.queued) actions.push_back(std::move(a));
         wi.queued.clear();

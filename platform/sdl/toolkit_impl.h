@@ -54,7 +54,6 @@ struct Window::Impl {
     float pressX = 0, pressY = 0, releaseX = 0, releaseY = 0;
     bool navActivate = false;     // Enter in an open list picks the highlighted item
     int64_t framesDrawn = 0;
-    uint32_t deiconifyAskedAt = 0;  // SDL ticks of the last request to show a window minimised without a button
 
     std::vector<Action> queued;           // injected control actions, run after the next frame
     std::vector<SDL_Event> afterFrame;    // events to push once the next frame is drawn

@@ -11,7 +11,12 @@ constexpr ImWchar kLatin1[] = {0x0020, 0x00FF, 0};
 
 }  // namespace
 
-GlyphSet::GlyphSet() { chars_.AddRanges(kLatin1); }
+void GlyphSet::Reset() {
+    chars_.Clear();
+    chars_.AddRanges(kLatin1);
+    ranges_.clear();
+    rangesCurrent_ = false;
+}
 
 bool GlyphSet::Add(std::string_view text) {
     bool added = false;

@@ -10,7 +10,12 @@ namespace kiv {
 
 class GlyphSet {
 public:
-    GlyphSet();
+    GlyphSet() { Reset(); }
+    GlyphSet(const GlyphSet&) = delete;
+    GlyphSet& operator=(const GlyphSet&) = delete;
+
+    // Back to Latin-1 alone.
+    void Reset();
 
     // Adds the characters of `text` (UTF-8, up to its end or a zero byte); true when any of them
     // was not in the set before.

@@ -227,7 +227,7 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     UsePlainStyle(static_cast<float>(tk.dpi / 96.0));
     ImGui_ImplSDL2_InitForSDLRenderer(wi.sdl);
-    wi.glyphs = GlyphSet();
+    wi.glyphs.Reset();
     try {
         AddControlTexts(w);
         BuildFont(tk, wi);

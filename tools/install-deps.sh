@@ -30,8 +30,7 @@ packages=(
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-            libimgui-dev libstb-dev libinih-dev libgtest-dev libgmock-dev
-            libx11-dev libxrandr-dev)
+            libimgui-dev libstb-dev libinih-dev libx11-dev libxrandr-dev)
   # the build renders the icons from the SVG
   packages+=(librsvg2-bin)
 fi

@@ -70,13 +70,16 @@ start_x() {
   DISPLAY=":$(head -n1 "$WORK/display")"
   export DISPLAY
   wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-  if [[ "$wm" == "--wm" ]]; then
-    openbox >/dev/null 2>&1 &
-    WM_PID=$!
-    # openbox names its check window on the root once it manages the screen.
-    wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
-      fail "openbox did not start"
-  fi
+  if [[ "$wm" == "--wm" ]]; then start_openbox; fi
+}
+
+# start_openbox: openbox on $DISPLAY, waited for until it manages the screen (it names its check
+# window on the root then).
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
+    fail "openbox did not start"
 }
 
 # A sanitized build loses memory inside Mesa's GL driver when the X connection closes and the
@@ -306,14 +309,6 @@ message_box() {
 # ---- Xorg with the dummy video driver: a real X server with RandR and many display modes ----
 # XVFB_PID holds this server's process too, so the EXIT trap and fail treat it like Xvfb.
 XORG_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg/dummy.conf"
-
-# start_openbox: openbox on $DISPLAY, waited for until it manages the screen.
-start_openbox() {
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
-  wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
-    fail "openbox did not start"
-}
 
 # current_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it (a
 # generated mode's name without its "_60.00"). Here and in the cases, awk reads xrandr's output to

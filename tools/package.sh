@@ -39,12 +39,13 @@ deb=$(ls "$dir"/kiv_*.deb)
 
 # CPack's archive keeps the build's file times and the staging folder's order: unpacked and packed
 # again by dpkg-deb, its names are sorted, its owners root and every time the commit's. The control
-# file gains the Dear ImGui the program has linked in (Debian ships it only as a static library).
+# file names (Built-Using) the source of the Dear ImGui the program has linked in: Debian ships it
+# only as a static library, so a fix to it needs a rebuild of this package.
 tree="$dir/_CPack_Packages/reproducible"
 rm -rf "$tree"
 dpkg-deb -R "$deb" "$tree"
 imgui=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' libimgui-dev)
-sed -i "/^Depends:/a Static-Built-Using: $imgui" "$tree/DEBIAN/control"
+sed -i "/^Depends:/a Built-Using: $imgui" "$tree/DEBIAN/control"
 (cd "$tree" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
 find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$tree" "$deb" >/dev/null

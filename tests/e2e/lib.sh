@@ -258,14 +258,21 @@ game_copy_with_ball() {
   cp -r "$(dirname "$KIV_BIN")/Bitmaps" "$1/Bitmaps"
 }
 
-# installed_game_plays WHAT: the program on the PATH (`kiv`, started from /) opens its setup
-# window and Quit ends it with status 0; then a saved windowed game starts and Escape ends it with
-# status 0. WHAT names the installation in the messages.
+# installed_game_plays WHAT [DESKTOP_ENTRY]: the program on the PATH (`kiv`, started from /) opens
+# its setup window and Quit ends it with status 0; then a saved windowed game starts and Escape
+# ends it with status 0. WHAT names the installation in the messages. With DESKTOP_ENTRY, the
+# window's class (WM_CLASS) is the entry's StartupWMClass, by which docks match the two.
 installed_game_plays() {
   cd /
   start_kiv kiv
   local setup game
   setup=$(find_window "Enumeration") || fail "the $1 did not open its setup window"
+  if [[ -n "${2:-}" ]]; then
+    local class wanted
+    class=$(xprop -id "$setup" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+    wanted=$(sed -n 's/^StartupWMClass=//p' "$2")
+    [[ -n "$class" && "$class" == "$wanted" ]] || fail "the $1's window class is '$class', its desktop entry's StartupWMClass '$wanted'"
+  fi
   screenshot setup >/dev/null
   # shellcheck disable=SC2086
   click_twips "$setup" $QUIT_BUTTON

@@ -140,6 +140,8 @@ export PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 [[ "$(kiv --version)" == "Kiv Wallsmash $KIV_VERSION" ]] || fail "installed kiv --version says '$(kiv --version)'"
 desktop-file-validate "/usr/share/applications/$KIV_APP_ID.desktop" >"$WORK/desktop.log" 2>&1 ||
   fail "desktop-file-validate: $(cat "$WORK/desktop.log")"
+grep -qx 'Exec=/usr/games/kiv' "/usr/share/applications/$KIV_APP_ID.desktop" ||
+  fail "the desktop entry does not run /usr/games/kiv: $(grep '^Exec=' "/usr/share/applications/$KIV_APP_ID.desktop")"
 appstreamcli validate --no-net "/usr/share/metainfo/$KIV_APP_ID.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
   fail "appstreamcli validate: $(cat "$WORK/appstream.log")"
 for size in 48 64 128 256; do
@@ -156,7 +158,7 @@ fi
 # The installed game from another folder: the setup window opens and Quit ends it with 0; then a
 # game starts, which loads the bitmaps through the program folder's link, and Escape ends it.
 start_x 1024x768
-installed_game_plays "installed game"
+installed_game_plays "installed game" "/usr/share/applications/$KIV_APP_ID.desktop"
 
 # Purge: every file and link of the package's own list is gone, and so is every folder of the
 # game's own.

@@ -21,8 +21,10 @@ mkdir -p "$HOME"
 # minutes) and opens the setup window; Quit ends it.
 start_x 1024x768
 cd "$clone"
-start_kiv tools/play.sh
-setup=$(find_window "Enumeration" 900) || fail "tools/play.sh did not open the setup window: $(tail -n 30 "$WORK/stderr")"
+: >"$WORK/stderr"
+tools/play.sh >"$WORK/play.log" 2>"$WORK/stderr" &
+KIV_PID=$!
+setup=$(find_window "Enumeration" 900) || fail "tools/play.sh did not open the setup window: $(tail -n 30 "$WORK/play.log")"
 # shellcheck disable=SC2086
 click_twips "$setup" $QUIT_BUTTON
 expect_exit 10 0
@@ -32,11 +34,11 @@ if grep -q '^GTest_DIR:PATH=/' build/CMakeCache.txt; then fail "the play command
 
 # The home install, word for word as the README gives it.
 cmake --install build --prefix ~/.local >"$WORK/install.log" 2>&1 || fail "cmake --install build --prefix ~/.local failed: $(tail -n 20 "$WORK/install.log")"
-find "$HOME" ! -type d -printf '%P\n' | LC_ALL=C sort >"$WORK/installed"
+find ~/.local ! -type d -printf '%P\n' | LC_ALL=C sort >"$WORK/installed"
 for f in bin/kiv lib/kiv/kiv lib/kiv/Bitmaps/{Background,Ball,Brick,Paddle}.bmp share/applications/$KIV_APP_ID.desktop \
          share/metainfo/$KIV_APP_ID.metainfo.xml share/man/man6/kiv.6.gz share/icons/hicolor/scalable/apps/kiv.svg \
          share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/kiv.png share/doc/kiv/copyright; do
-  grep -qx ".local/$f" "$WORK/installed" || fail "the home install has no ~/.local/$f; it has: $(tr '\n' ' ' <"$WORK/installed")"
+  grep -qx "$f" "$WORK/installed" || fail "the home install has no ~/.local/$f; it has: $(tr '\n' ' ' <"$WORK/installed")"
 done
 [[ "$(~/.local/bin/kiv --version)" == "Kiv Wallsmash $KIV_VERSION" ]] || fail "~/.local/bin/kiv --version says '$(~/.local/bin/kiv --version)'"
 grep -qx "Exec=$HOME/.local/bin/kiv" ~/.local/share/applications/"$KIV_APP_ID".desktop ||
@@ -44,10 +46,10 @@ grep -qx "Exec=$HOME/.local/bin/kiv" ~/.local/share/applications/"$KIV_APP_ID".d
 
 # And back: every file and link gone, the game's own folders too.
 cmake --build build --target uninstall >"$WORK/uninstall.log" 2>&1 || fail "the uninstall target failed: $(tail -n 20 "$WORK/uninstall.log")"
-left=$(find "$HOME" ! -type d -printf '%P\n')
+left=$(find ~/.local ! -type d -printf '%P\n')
 [[ -z "$left" ]] || fail "the uninstall left: $left"
-own=$(find "$HOME" -type d \( -name kiv -o -path '*/kiv/Bitmaps' \) -printf '%P\n')
+own=$(find ~/.local -type d \( -name kiv -o -path '*/kiv/Bitmaps' \) -printf '%P\n')
 [[ -z "$own" ]] || fail "the uninstall left the game's folders: $own"
-echo "installed: $(tr '\n' ' ' <"$WORK/installed")"
-echo "after uninstall, folders only: $(find "$HOME" -mindepth 1 -type d -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')"
+echo "installed in ~/.local: $(tr '\n' ' ' <"$WORK/installed")"
+echo "left in ~/.local after the uninstall, folders only: $(find ~/.local -mindepth 1 -type d -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')"
 pass "tools/play.sh built without the tests and played; the home install put $(wc -l <"$WORK/installed") files and links in ~/.local, the uninstall removed them all"

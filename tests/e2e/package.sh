@@ -38,19 +38,17 @@ elif dpkg-query -W kiv >/dev/null 2>&1; then
   echo "note: kiv was known to dpkg but not installed ($(dpkg-query -W -f='${Status}' kiv)): purged, as it holds no files"
 fi
 
-# put_back: the player's kiv installed again, or, after a stand-in, no kiv at all; true when done.
-put_back() {
-  if installed; then "${apt[@]}" purge kiv >"$WORK/purge-last.log" 2>&1 || return 1; fi
-  if [[ -n "$earlier_deb" && -z "$stand_in" ]]; then
-    "${apt[@]}" --no-install-recommends install "$earlier_deb" >"$WORK/put-back.log" 2>&1 || return 1
-  fi
-  earlier_deb=""
-}
-# A case that fails half-way leaves the machine as found, too.
+# A case that fails half-way leaves the machine as found, too: whatever kiv it installed purged,
+# the player's installed again (a stand-in is not put back).
+put_back_done=""
 put_back_on_exit() {
   local rc=$?
-  if [[ -n "$earlier_deb" ]] || installed; then
-    put_back || { echo "FAIL [$CASE]: could not put back kiv $earlier_version: $(cat "$WORK/put-back.log" 2>/dev/null)" >&2; rc=1; }
+  if [[ -z "$put_back_done" ]]; then
+    if installed; then "${apt[@]}" purge kiv >"$WORK/purge-last.log" 2>&1 || rc=1; fi
+    if [[ -n "$earlier_deb" && -z "$stand_in" ]]; then
+      "${apt[@]}" --no-install-recommends install "$earlier_deb" >"$WORK/put-back.log" 2>&1 ||
+        { echo "FAIL [$CASE]: could not put back kiv $earlier_version: $(tail -n 20 "$WORK/put-back.log")" >&2; rc=1; }
+    fi
   fi
   cleanup
   exit "$rc"
@@ -78,7 +76,7 @@ imgui=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' libimgui-dev)
 
 # What is inside: everything under /usr, each piece where Debian keeps it.
 dpkg-deb -c "$deb" >"$WORK/contents"
-awk '{ print $6 }' "$WORK/contents" | grep -v '^\./usr/' >"$WORK/outside" || true
+awk '$6 != "./" { print $6 }' "$WORK/contents" | grep -v '^\./usr/' >"$WORK/outside" || true
 [[ ! -s "$WORK/outside" ]] || fail "files outside /usr: $(cat "$WORK/outside")"
 for f in usr/games/kiv usr/lib/games/kiv/kiv usr/share/man/man6/kiv.6.gz \
          usr/share/applications/$KIV_APP_ID.desktop usr/share/metainfo/$KIV_APP_ID.metainfo.xml \
@@ -191,5 +189,5 @@ if [[ -n "$stand_in" ]]; then
   if dpkg-query -W kiv >/dev/null 2>&1; then fail "dpkg still knows kiv after purging the stand-in"; fi
   back="the stand-in kiv $earlier_version put back and purged again, no kiv left as none was there"
 fi
-earlier_deb=""
+put_back_done=1
 pass "kiv_${KIV_VERSION} built, lintian-clean, installed ($(wc -l <"$WORK/files") paths), played, purged; folders other packages share and kept: ${#kept[@]}; $back"

@@ -11,7 +11,11 @@ bool Named(const char* value) { return value != nullptr && value[0] != '\0'; }
 }  // namespace
 
 void PreferX11WithoutWayland() {
-    if (Named(SDL_getenv("SDL_VIDEODRIVER")) || Named(SDL_getenv("WAYLAND_DISPLAY"))) return;
+    if (Named(SDL_getenv("SDL_VIDEODRIVER")) || Named(SDL_getenv("WAYLAND_DISPLAY"))) {
+        // Chosen afresh at every start: an earlier start's choice would stand above the variable.
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        return;
+    }
     // Above an empty SDL_VIDEODRIVER, which SDL would otherwise let stand for "any driver".
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
 }

@@ -71,8 +71,9 @@ TEST(PreferX11WithoutWayland, AsksForX11OnlyWhereNoWaylandAndNoDriverIsNamed) {
         {"wayland", nullptr, nullptr},    // a named driver is the caller's
         {"dummy", nullptr, nullptr},
     };
+    // Each case after an X-only one: a choice made at one start never stands at the next.
     for (const DriverCase& c : cases) {
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
         {
             EnvVar driver("SDL_VIDEODRIVER", c.sdlVideoDriver), wayland("WAYLAND_DISPLAY", c.wayland);
             PreferX11WithoutWayland();

@@ -128,24 +128,36 @@ kiv_ended() {
   [[ ! -e /proc/$KIV_PID/stat ]] || [[ "$(awk '{print $3}' "/proc/$KIV_PID/stat" 2>/dev/null)" == Z ]]
 }
 
-# wait_exit SECONDS: waits for the program to end; its status lands in KIV_RC.
+# A case waits for an event of the program (a window shown, the program ended) at least this
+# long before it calls the event missing: a passing case never waits the longer for it, and on two
+# busy processors a sanitized program takes many times a quiet machine's time. Speed is for the
+# benchmarks to measure.
+KIV_MIN_WAIT=60
+# at_least_min_wait SECONDS: SECONDS, or KIV_MIN_WAIT where that is longer.
+at_least_min_wait() { echo $(($1 > KIV_MIN_WAIT ? $1 : KIV_MIN_WAIT)); }
+
+# wait_exit SECONDS: waits for the program to end (SECONDS, at least KIV_MIN_WAIT); its status
+# lands in KIV_RC.
 wait_exit() {
-  local secs=$1
+  local secs
+  secs=$(at_least_min_wait "$1")
   wait_until "$secs" kiv_ended || fail "the program did not end within ${secs}s"
   KIV_RC=0
   wait "$KIV_PID" || KIV_RC=$?
   KIV_PID=""
 }
 
-# expect_exit SECONDS STATUS: the program ends within SECONDS with STATUS.
+# expect_exit SECONDS STATUS: the program ends (within SECONDS, at least KIV_MIN_WAIT) with STATUS.
 expect_exit() {
   wait_exit "$1"
   [[ "$KIV_RC" == "$2" ]] || fail "the program ended with status $KIV_RC, expected $2"
 }
 
-# find_window NAME [SECONDS]: prints the id of a visible window whose title is exactly NAME.
+# find_window NAME [SECONDS]: prints the id of a visible window whose title is exactly NAME, once
+# there is one (waiting SECONDS, at least KIV_MIN_WAIT).
 find_window() {
-  local name=$1 secs=${2:-15} id end
+  local name=$1 secs id end
+  secs=$(at_least_min_wait "${2:-0}")
   end=$(($(now_ms) + secs * 1000))
   while true; do
     id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)

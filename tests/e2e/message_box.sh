@@ -52,7 +52,7 @@ done <<<"$expected"
 [[ "$ocr" =~ $pattern ]] || fail "the box does not show the whole message; OCR read: $(cat "$WORK/ocr.txt")"
 [[ "$ocr" == *notadirectory* ]] || fail "the end of the reason is missing"
 press_key "$BOX" Return
-wait_until 5 sh -c '! xwininfo -root -tree | grep -q "\"kiv\": ("' || fail "Enter did not dismiss the box"
+wait_until 30 sh -c '! xwininfo -root -tree | grep -q "\"kiv\": ("' || fail "Enter did not dismiss the box"
 setup=$(find_window "Enumeration" 5) || fail "the setup window is gone after the box"
 # shellcheck disable=SC2086
 click_twips "$setup" $QUIT_BUTTON
@@ -63,5 +63,5 @@ open_box
 kill -9 "$KIV_PID"
 wait_exit 5
 gone() { ! xwininfo -root -tree | grep -q '"kiv": (\|"Enumeration": (\|"Confirm Setup Configuration": ('; }
-wait_until 5 gone || fail "windows stayed after the program was killed: $(xwininfo -root -tree | grep '"')"
+wait_until 30 gone || fail "windows stayed after the program was killed: $(xwininfo -root -tree | grep '"')"
 pass "the box fits 800x600 (${w}x${h}) and shows the whole reason; killed with it up, nothing stays"

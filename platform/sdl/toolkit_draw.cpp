@@ -172,6 +172,42 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
     wi.listWasOpen = listOpen;
 }
 
+// Adds the characters of every text the window's controls show; true when any is new.
+bool AddControlTexts(Window& w) {
+    GlyphSet& glyphs = w.GetImpl().glyphs;
+    bool added = false;
+    for (Control* c : w.Controls()) {
+        if (auto* label = dynamic_cast<Label*>(c)) {
+            added |= glyphs.Add(label->Caption());
+        } else if (auto* check = dynamic_cast<CheckBox*>(c)) {
+            added |= glyphs.Add(check->Caption());
+        } else if (auto* button = dynamic_cast<Button*>(c)) {
+            added |= glyphs.Add(button->Caption());
+        } else if (auto* combo = dynamic_cast<ComboBox*>(c)) {
+            for (int32_t i = 0; i < combo->ListCount(); ++i) added |= glyphs.Add(combo->List(i));
+        }
+    }
+    return added;
+}
+
+// Builds the current context's font atlas with the window's glyph set.
+void BuildFont(const Toolkit::Impl& tk, Window::Impl& wi) {
+    ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    fonts.Clear();
+    // ImGui stops the program on a font file it cannot open: only a checked file goes in.
+    if (!fonts.AddFontFromFileTTF(tk.fontFile.c_str(), tk.fontPixels, nullptr, wi.glyphs.Ranges()) || !fonts.Build())
+        Raise(err::PathFileAccess, "Path/File access error: cannot read the font " + tk.fontFile);
+}
+
+// Rebuilds the current context's atlas when the window's texts need glyphs it lacks.
+void CoverTexts(Window& w, std::string_view extra) {
+    Window::Impl& wi = w.GetImpl();
+    const bool added = AddControlTexts(w);
+    if (!wi.glyphs.Add(extra) && !added) return;
+    BuildFont(*wi.toolkit, wi);
+    wi.imguiRenderer->UploadFont(*ImGui::GetIO().Fonts);
+}
+
 // One ImGui frame with the mouse at `mouse` and the buttons `down` (ImGui's order). Presented
 // only when `present`.
 void RunFrame(Window& w, std::vector<Action>& actions, ImVec2 mouse, uint32_t down, bool present) {
@@ -224,13 +260,11 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     UsePlainStyle(static_cast<float>(tk.dpi / 96.0));
-    // ImGui stops the program on a font file it cannot open: only a checked file goes in.
-    if (!io.Fonts->AddFontFromFileTTF(tk.fontFile.c_str(), tk.fontPixels) || !io.Fonts->Build()) {
-        ImGui::SetCurrentContext(nullptr);
-        Raise(err::PathFileAccess, "Path/File access error: cannot read the font " + tk.fontFile);
-    }
     ImGui_ImplSDL2_InitForSDLRenderer(wi.sdl);
+    wi.glyphs.Reset();
     try {
+        AddControlTexts(w);
+        BuildFont(tk, wi);
         wi.imguiRenderer = std::make_unique<ImGuiRenderer>(wi.renderer, *io.Fonts);
     } catch (...) {
         ImGui::SetCurrentContext(nullptr);
@@ -262,6 +296,12 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     for (Control* c : w.Controls())
         if (auto* picture = dynamic_cast<PictureBox*>(c); picture && picture->Visible()) PictureTexture(wi, *picture);
     ImGui::SetCurrentContext(wi.imgui);
+    try {
+        CoverTexts(w, {});
+    } catch (...) {
+        ImGui::SetCurrentContext(nullptr);
+        throw;
+    }
     const ImVec2 now(wi.mouseX, wi.mouseY);
     // ImGui finds the item under the mouse from the previous frame's layout: a first frame
     // without presses lets a click that came before any drawing land.
@@ -283,6 +323,20 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     wi.focusMoved = false;
     ++wi.framesDrawn;
     ImGui::SetCurrentContext(nullptr);
+}
+
+void CoverText(Window& w, std::string_view text) {
+    Window::Impl& wi = w.GetImpl();
+    if (!wi.imgui) return;
+    ImGuiContext* current = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(wi.imgui);
+    try {
+        CoverTexts(w, text);
+    } catch (...) {
+        ImGui::SetCurrentContext(current);
+        throw;
+    }
+    ImGui::SetCurrentContext(current);
 }
 
 void ForwardToImGui(Window& w, const SDL_Event& e) {

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,11 +80,26 @@ SDL_Texture* PictureTexture(Window::Impl& wi, const PictureBox& box) {
     return p.texture;
 }
 
+// Where the keyboard focus is, after the item of control `c`: Tab's request moves it there (its
+// mark shows from the next frame), and the control that has it is noted in `seen`.
+void TrackFocus(Window::Impl& wi, Control* c, Control*& seen) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (wi.focusRequest == c) {
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        g.NavDisableHighlight = !wi.requestMarked;
+        if (wi.requestMarked) g.NavDisableMouseHover = true;  // the mark, not the hover, until the mouse moves
+        wi.focusRequest = nullptr;
+    }
+    if (ImGui::IsItemFocused()) seen = c;
+}
+
 void DrawControls(Window& w, std::vector<Action>& actions) {
     Window::Impl& wi = w.GetImpl();
     const Toolkit::Impl& tk = *wi.toolkit;
     const float scale = static_cast<float>(tk.dpi / 96.0);
     const ImVec2 origin = ImGui::GetWindowPos();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    Control* seen = nullptr;
     for (Control* c : w.Controls()) {
         if (!c->Visible()) continue;
         const TwipsRect& r = c->Rect();
@@ -103,8 +119,10 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
             bool ticked = check->Value() == 1;
             if (ImGui::Checkbox(check->Caption().c_str(), &ticked))
                 actions.push_back([check, ticked] { check->SetValue(ticked ? 1 : 0); });
+            TrackFocus(wi, c, seen);
         } else if (auto* button = dynamic_cast<Button*>(c)) {
             if (ImGui::Button(button->Caption().c_str(), size)) actions.push_back([button] { button->Press(); });
+            TrackFocus(wi, c, seen);
         } else if (auto* combo = dynamic_cast<ComboBox*>(c)) {
             ImGui::SetNextItemWidth(size.x);
             // The open list as wide as its box, however long its items (the adapters' are padded
@@ -123,6 +141,8 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
                     ImGui::PopID();
                 }
                 ImGui::EndCombo();
+            } else {
+                TrackFocus(wi, c, seen);  // the box itself: an open list is an item of its own
             }
         } else if (auto* picture = dynamic_cast<PictureBox*>(c)) {
             if (SDL_Texture* tex = PictureTexture(wi, *picture)) {
@@ -136,6 +156,17 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
         }
         ImGui::PopID();
     }
+    // While a list is open the keyboard is in it, and the box keeps the focus it had; when the
+    // list closes, the focus goes back to the box.
+    const bool listOpen = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup);
+    if (!listOpen && wi.listWasOpen && !seen && wi.focused) {
+        wi.focusRequest = wi.focused;
+        wi.requestMarked = wi.focusMarked;
+    } else if (!listOpen) {
+        wi.focused = seen;
+        wi.focusMarked = seen && !g.NavDisableHighlight;
+    }
+    wi.listWasOpen = listOpen;
 }
 
 // One ImGui frame with the mouse at `mouse` and the buttons `down` (ImGui's order). Presented

@@ -49,7 +49,17 @@ struct Window::Impl {
     // Where the last press and release happened: ImGui sees one mouse position per frame, so
     // a click shorter than a frame is replayed at its own positions, not at a later motion's.
     float pressX = 0, pressY = 0, releaseX = 0, releaseY = 0;
-    bool navActivate = false;     // Enter in an open list picks the highlighted item
+    bool navActivate = false;     // ImGui's activation for one frame: Enter in an open list, Alt+Down
+    // The keyboard focus as the last frame left it: the control ImGui's navigation is on, and
+    // whether its mark shows (the keyboard put it there; a click focuses without a mark, and then
+    // Enter still presses the default button).
+    Control* focused = nullptr;
+    bool focusMarked = false;
+    Control* focusRequest = nullptr;  // where the focus moves in the next frame
+    bool requestMarked = false;       // with its mark (Tab), or not (a window shown again)
+    bool listWasOpen = false;         // a list was open in the last frame
+    bool keyInFrame = false;          // a key went down since the last frame
+    Window* owner = nullptr;          // of a modal showing, which gets the focus back without a manager
     int64_t framesDrawn = 0;
     uint32_t deiconifyAskedAt = 0;  // SDL ticks of the last request to show a window minimised without a button
 
@@ -121,6 +131,15 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions);
 // Hands an event to the window's ImGui context.
 void ForwardToImGui(Window& w, const SDL_Event& e);
 bool AnyPopupOpen(Window& w);
+
+// toolkit_keys.cpp: the keyboard in a window of controls.
+// The visible button that Escape (cancel) or Enter (default) presses, or null.
+Button* KeyButton(Window& w, bool cancel);
+// True when the key event must wait for the window's next frame; it is queued again after it.
+bool KeyWaitsForFrame(Window& w, const SDL_Event& e);
+void ControlKeyDown(Window& w, const SDL_Event& e);
+// A window shown again starts as it first did: its first control focused, with no mark.
+void FocusFirstControl(Window& w);
 
 // The SDL key of one of the program's key codes (raises for a code no key has).
 SDL_Keycode SdlKeyOf(int16_t code);

@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
 
 namespace kiv::x11 {
 namespace {
@@ -14,6 +18,79 @@ constexpr unsigned long kHasFunctions = 1, kHasDecorations = 2;
 constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
 constexpr unsigned long kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16,
                         kDecorMinimize = 32, kDecorMaximize = 64;
+
+struct XWindow {
+    Display* dpy = nullptr;
+    ::Window win = 0;
+};
+
+bool OnX11(SDL_Window* window, XWindow& out) {
+    if (!window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    out.dpy = info.info.x11.display;
+    out.win = info.info.x11.window;
+    return true;
+}
+
+Atom AtomOf(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
+
+bool Viewable(const XWindow& x) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(x.dpy, x.win, &a) != 0 && a.map_state == IsViewable;
+}
+
+bool ReadCardinal(const XWindow& x, Atom property, long& value) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(x.dpy, x.win, property, 0, 1, False, XA_CARDINAL, &actual, &format, &items,
+                                       &after, &data) == Success &&
+                    actual == XA_CARDINAL && format == 32 && items == 1;
+    if (ok) value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return ok;
+}
+
+bool ReadFrameExtents(Display* dpy, ::Window xwin, Atom extents, long (&out)[4]) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(dpy, xwin, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                                       &data) == Success &&
+                    type == XA_CARDINAL && format == 32 && count == 4;
+    // Format 32 data comes as longs.
+    if (ok)
+        for (int i = 0; i < 4; ++i) out[i] = reinterpret_cast<const long*>(data)[i];
+    if (data) XFree(data);
+    return ok;
+}
+
+void Focus(const XWindow& x) {
+    // RevertToParent: should the window go without a word from us, the focus falls to the root,
+    // where keys still reach the window under the pointer.
+    XSetInputFocus(x.dpy, x.win, RevertToParent, CurrentTime);
+    XFlush(x.dpy);
+}
+
+// Whether the running window manager lists `atom` among what it supports.
+bool ManagerSupports(Display* dpy, Atom atom) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False), 0, 4096, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = reinterpret_cast<const Atom*>(data)[i] == atom;
+    if (data) XFree(data);
+    return found;
+}
 
 }  // namespace
 
@@ -57,6 +134,38 @@ bool SetMotifHints(SDL_Window* window, const MotifHints& hints) {
     return true;
 }
 
+bool FrameExtents(SDL_Window* window, int waitMs, int& left, int& right, int& top, int& bottom) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* dpy = info.info.x11.display;
+    const ::Window xwin = info.info.x11.window;
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    long e[4] = {};
+    bool known = ReadFrameExtents(dpy, xwin, extents, e);
+    const Atom request = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+    if (!known && ManagerSupports(dpy, request)) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = xwin;
+        ev.xclient.message_type = request;
+        ev.xclient.format = 32;
+        XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(dpy);
+        // The property is read rather than its change event taken: SDL wants that event too.
+        for (int waited = 0; !known && waited < waitMs; waited += 5) {
+            SDL_Delay(5);
+            known = ReadFrameExtents(dpy, xwin, extents, e);
+        }
+    }
+    if (!known) return false;
+    left = static_cast<int>(e[0]);
+    right = static_cast<int>(e[1]);
+    top = static_cast<int>(e[2]);
+    bottom = static_cast<int>(e[3]);
+    return true;
+}
+
 bool AskToDeiconify(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -75,6 +184,84 @@ bool AskToDeiconify(SDL_Window* window) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(dpy);
+    return true;
+}
+
+bool SetDialogHints(SDL_Window* window, const DialogHints& hints) {
+    XWindow x;
+    if (!OnX11(window, x)) return false;
+    const Atom type = AtomOf(x.dpy, "_NET_WM_WINDOW_TYPE");
+    const long dialog = static_cast<long>(AtomOf(x.dpy, "_NET_WM_WINDOW_TYPE_DIALOG"));
+    XChangeProperty(x.dpy, x.win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+
+    XWindow owner;
+    const bool owned = OnX11(hints.owner, owner) && owner.win != x.win;
+    if (owned)
+        XSetTransientForHint(x.dpy, x.win, owner.win);
+    else
+        XDeleteProperty(x.dpy, x.win, XA_WM_TRANSIENT_FOR);
+
+    // The dialog comes from the owner's latest input: managers that guard against windows
+    // stealing the focus (metacity) judge a window mapped again by the time of the last input it
+    // had itself, older than the owner's, and leave the focus where it is.
+    const Atom userTime = AtomOf(x.dpy, "_NET_WM_USER_TIME");
+    long time = 0;
+    if (owned && ReadCardinal(owner, userTime, time))
+        XChangeProperty(x.dpy, x.win, userTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+    else
+        XDeleteProperty(x.dpy, x.win, userTime);
+
+    long states[3];
+    int count = 0;
+    if (hints.modal && owned) states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_MODAL"));
+    if (hints.skipTaskbar) {
+        states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_SKIP_TASKBAR"));
+        states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_SKIP_PAGER"));
+    }
+    const Atom state = AtomOf(x.dpy, "_NET_WM_STATE");
+    if (count > 0)
+        XChangeProperty(x.dpy, x.win, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states),
+                        count);
+    else
+        XDeleteProperty(x.dpy, x.win, state);
+    XFlush(x.dpy);
+    return true;
+}
+
+bool WindowManagerRuns(SDL_Window* window) {
+    XWindow x;
+    if (!OnX11(window, x)) return false;
+    const int screen = DefaultScreen(x.dpy);
+    const std::string selection = "WM_S" + std::to_string(screen);
+    if (XGetSelectionOwner(x.dpy, AtomOf(x.dpy, selection.c_str())) != None) return true;
+    // A manager that predates the selection (or skips it) but speaks EWMH.
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(x.dpy, RootWindow(x.dpy, screen), AtomOf(x.dpy, "_NET_SUPPORTING_WM_CHECK"), 0,
+                                          1, False, XA_WINDOW, &actual, &format, &items, &after, &data) == Success &&
+                       actual == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return named;
+}
+
+bool FocusWithoutManager(SDL_Window* window) {
+    XWindow x;
+    if (!OnX11(window, x) || WindowManagerRuns(window) || !Viewable(x)) return false;
+    Focus(x);
+    return true;
+}
+
+bool RefocusWithoutManager(SDL_Window* window) {
+    XWindow x;
+    if (!OnX11(window, x) || WindowManagerRuns(window) || !Viewable(x)) return false;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x.dpy, &focus, &revert);
+    if (focus != None && focus != PointerRoot && focus != DefaultRootWindow(x.dpy)) return false;
+    Focus(x);
     return true;
 }
 

@@ -19,6 +19,7 @@ unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export KIV_SOFTWARE_HAL=1
 XVFB_PID=""
 WM_PID=""
+WM_GROUP=""
 KIV_PID=""
 KIV_RC=""
 SCREEN_W=0
@@ -27,6 +28,8 @@ SCREEN_H=0
 cleanup() {
   if [[ -n "$KIV_PID" ]]; then kill -9 "$KIV_PID" 2>/dev/null || true; fi
   if [[ -n "$WM_PID" ]]; then kill "$WM_PID" 2>/dev/null || true; fi
+  # A manager started by start_wm leads a process group of its own (D-Bus and the manager).
+  if [[ -n "$WM_GROUP" ]]; then kill -- -"$WM_GROUP" 2>/dev/null || true; fi
   if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
   rm -rf "$WORK"
 }
@@ -326,11 +329,12 @@ current_mode() {
       for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); sub(/_.*/, "", $1); if (!done) print $1, r; done = 1 } }'
 }
 
-# start_xorg [MODE]: Xorg with the dummy driver on a free display, openbox on it; the desktop
-# starts in MODE (a mode name of the config, e.g. 1400x1050) or in the config's own first mode.
-# Needs root. It takes no virtual terminal (-seat seat1 with no devices), so several run at once.
+# start_xorg [MODE] [--no-wm]: Xorg with the dummy driver on a free display, openbox on it unless
+# --no-wm asks for a bare server; the desktop starts in MODE (a mode name of the config, e.g.
+# 1400x1050; "" for the config's own first mode). Needs root. It takes no virtual terminal
+# (-seat seat1 with no devices), so several run at once.
 start_xorg() {
-  local mode=${1:-} conf="$WORK/xorg.conf"
+  local mode=${1:-} wm=${2:-} conf="$WORK/xorg.conf"
   [[ $(id -u) -eq 0 ]] || fail "Xorg with the dummy driver must be started as root"
   if ! command -v Xorg >/dev/null || ! command -v xrandr >/dev/null ||
     ! compgen -G "/usr/lib/xorg/modules/drivers/dummy_drv.so" >/dev/null; then
@@ -357,7 +361,7 @@ start_xorg() {
   SCREEN_W=${current%%x*}
   current=${current#*x}
   SCREEN_H=${current%% *}
-  start_openbox
+  [[ "$wm" == --no-wm ]] || start_openbox
 }
 
 # server_modes: the display modes of the connected output as the program lists them: one line
@@ -394,4 +398,42 @@ fullscreen_window() {
     [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "" ]] && { echo "$id"; return 0; }
   done
   return 1
+}
+
+# ---- Window managers of players' desktops ----
+
+# WINDOW_MANAGERS: the managers start_wm knows, besides "none".
+WINDOW_MANAGERS="openbox metacity xfwm4 kwin_x11"
+
+# wm_manages: true once a window manager names its check window on the root.
+wm_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null; }
+
+# start_wm NAME: the window manager NAME (one of WINDOW_MANAGERS, or "none" for a bare X server)
+# on $DISPLAY, waited for until it manages the screen. The GNOME and Xfce managers and KWin talk
+# to D-Bus: each gets a session bus of its own, in a process group of its own that the EXIT trap
+# ends. No compositing: the managers' compositors want a GPU these servers lack.
+start_wm() {
+  local name=$1
+  case "$name" in
+    none) return 0 ;;
+    openbox) start_openbox; return 0 ;;
+    metacity) setsid dbus-run-session -- metacity --replace --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4) setsid dbus-run-session -- xfwm4 --replace --compositor=off >"$WORK/wm.log" 2>&1 & ;;
+    kwin_x11) KWIN_COMPOSE=N setsid dbus-run-session -- kwin_x11 --replace >"$WORK/wm.log" 2>&1 & ;;
+    *) fail "start_wm: no window manager named '$name'" ;;
+  esac
+  WM_GROUP=$!
+  wait_until 40 wm_manages || { tail -n 20 "$WORK/wm.log" >&2 || true; fail "$name did not start"; }
+  # The check window comes before the manager has settled (KWin reads its configuration, xfwm4
+  # its theme): a window mapped meanwhile may be managed by half.
+  sleep 1
+}
+
+# x_focus: the id of the window that holds the X keyboard focus, as xdotool names it in decimal;
+# "none" for None or PointerRoot.
+x_focus() {
+  local id
+  id=$(xdotool getwindowfocus -f 2>/dev/null || true)
+  [[ -n "$id" && "$id" != 0 && "$id" != 1 ]] && { echo "$id"; return 0; }
+  echo none
 }

@@ -16,6 +16,7 @@
 #include "core/clock.h"
 #include "core/convert.h"
 #include "platform/graphics.h"
+#include "platform/sdl/bitmap_file.h"
 #include "platform/sdl/device.h"
 #include "platform/sdl/modes.h"
 #include "platform/sdl/placement.h"
@@ -247,11 +248,6 @@ private:
     Clock& clock_;
 };
 
-// A surface's pixels as ARGB words, row by row.
-uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
-    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
-}
-
 class SdlD3DX final : public D3DX {
 public:
     HRESULT CreateTextureFromFileEx(Device& device, const std::string& path, uint32_t width, uint32_t height,
@@ -291,44 +287,20 @@ private:
         if (!owner) return D3DERR_INVALIDCALL;
         SDL_Renderer* renderer = owner->Renderer();
         if (!renderer) return D3DERR_DEVICELOST;
-        // Opened here rather than by SDL, which keeps no reason why a file cannot be opened.
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return OpenFailure(errno);
-        SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-        if (!stream) {
-            std::fclose(file);
-            return D3DXERR_INVALIDDATA;
-        }
-        SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
-        if (!loaded) return D3DXERR_INVALIDDATA;
-        SDL_Surface* source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!source) return D3DXERR_INVALIDDATA;
+        const detail::TextureLimit limit = detail::MaxTextureSize(renderer);
+        HRESULT hr = D3D_OK;
+        SDL_Surface* source = detail::LoadBitmapFile(path, limit, hr);
+        if (!source) return hr;
 
         const auto fileSize = [](uint32_t asked, int own) {
             return asked == 0 || asked == static_cast<uint32_t>(D3DX_DEFAULT) ? static_cast<uint32_t>(own) : asked;
         };
         const uint32_t w = fileSize(width, source->w), h = fileSize(height, source->h);
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        const uint32_t maxW = info.max_texture_width > 0 ? static_cast<uint32_t>(info.max_texture_width) : 16384;
-        const uint32_t maxH = info.max_texture_height > 0 ? static_cast<uint32_t>(info.max_texture_height) : 16384;
-        if (w == 0 || h == 0 || w >= maxW || h >= maxH) {
+        if (w == 0 || h == 0 || w > limit.width || h > limit.height) {
             SDL_FreeSurface(source);
             return D3DERR_INVALIDCALL;
         }
-
-        // Point sampling: each texel takes the source pixel under its centre.
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        for (uint32_t y = 0; y < h; ++y) {
-            const int sy = static_cast<int>((uint64_t(y) * 2 + 1) * uint64_t(source->h) / (uint64_t(h) * 2));
-            for (uint32_t x = 0; x < w; ++x) {
-                const int sx = static_cast<int>((uint64_t(x) * 2 + 1) * uint64_t(source->w) / (uint64_t(w) * 2));
-                uint32_t p = PixelAt(source, sx, sy);
-                if (colorKey != 0 && p == colorKey) p = 0;  // the key becomes transparent black
-                pixels[size_t(y) * w + x] = p;
-            }
-        }
+        std::vector<uint32_t> pixels = detail::SampleTexels(source, w, h, colorKey);
         SDL_FreeSurface(source);
 
         auto* quads = dynamic_cast<detail::QuadDevice*>(&device);

@@ -171,7 +171,7 @@ TEST_F(DeviceTest, MissingAndBrokenBitmapsFailWithTheirCodes) {
     } cases[] = {{ScratchPath("absent.bmp"), E_FILENOTFOUND},
                  {garbage, D3DXERR_INVALIDDATA},
                  {truncated, D3DXERR_INVALIDDATA},
-                 {ScratchPath(""), D3DXERR_INVALIDDATA}};  // a folder
+                 {ScratchPath(""), E_NOTREGULARFILE}};  // a folder
     for (const auto& c : cases) {
         std::unique_ptr<Texture> t;
         EXPECT_EQ(d3dx->CreateTextureFromFile(*device, c.path, t), c.expected) << c.path;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -186,9 +185,10 @@ public:
                 renderer = nullptr;
             }
         } else {
-            // The window's pixels go straight to the display: SDL would otherwise present a
-            // software renderer's frames through an OpenGL texture, which costs more than drawing them.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            // The window's pixels go straight to the display where the driver has them: SDL would
+            // otherwise present a software renderer's frames through an OpenGL texture, which
+            // costs more than drawing them.
+            detail::ChooseSoftwareFramebuffer();
             renderer = CreateSoftwareRenderer(window);
         }
         if (!renderer) return D3DERR_NOTAVAILABLE;
@@ -220,7 +220,7 @@ public:
             // set, and checked, while the device is made.
             SDL_ShowWindow(window);
             detail::CoverIfUnmanaged(window, display);
-            if (!detail::CoversDisplay(window, display, mode.mode.Width, mode.mode.Height)) return giveUp();
+            if (!detail::CoversDisplay(window, renderer, display, mode.mode.Width, mode.mode.Height)) return giveUp();
             // The pointer stays on the game's display while the game has the focus (SDL lets it
             // go while the focus is elsewhere): a click on another monitor would end the game.
             SDL_SetWindowMouseGrab(window, SDL_TRUE);

@@ -5,6 +5,8 @@
 // The child runs while the program starts, so the answer is usually ready when it is needed.
 #pragma once
 
+#include <SDL.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +64,15 @@ bool IsAccelerated(SDL_Renderer* renderer);
 // SDL's video drivers that show nothing anywhere: "dummy" and "offscreen" (null: none).
 inline bool IsHeadlessVideoDriver(const char* name) {
     return name && (std::string_view(name) == "dummy" || std::string_view(name) == "offscreen");
+}
+
+// Lets SDL's software renderer reach the window the cheapest way the video driver has: straight
+// into the window's pixels where it has them (X11), else through a texture of an accelerated
+// renderer (SDL's Wayland driver has no window framebuffer). SDL reads this once, for the
+// process's first software-drawn window.
+inline void ChooseSoftwareFramebuffer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, driver && std::string_view(driver) == "wayland" ? "1" : "0");
 }
 
 }  // namespace kiv::gfx::detail

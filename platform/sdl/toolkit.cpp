@@ -18,6 +18,7 @@
 #include "platform/sdl/probe.h"
 #include "platform/font.h"
 #include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_place.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -617,7 +618,8 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool askedForDriver = requested && requested[0] != '\0';
-    const std::string noDisplay = "No display found: set DISPLAY or run inside a desktop session";
+    const std::string noDisplay = detail::NoDisplayMessage(SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"));
+    detail::PreferX11WithoutWayland();
     // On a real display (a driver named in SDL_VIDEODRIVER too), find out about the hardware
     // device type in a child process meanwhile: a broken GL driver then ends only the child.
     // Fork the guardian that gives the desktop its mode back should the game die in full screen.
@@ -627,8 +629,8 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     if (!headless) gfx::detail::StartHardwareProbe();
     // The windows' font is matched while SDL starts (after the forks, which want one thread).
     if (!headless) StartFontMatch(WindowDesign{}.fontName);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
-        Raise(err::NoDisplay, noDisplay + " (" + SDL_GetError() + ")");
+    // SDL's own reason ("x11 not available") tells the player nothing more.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) Raise(err::NoDisplay, noDisplay);
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
     // that asks for such a driver may run that way.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "platform/font.h"
+#include "platform/sdl/probe.h"
 #include "platform/sdl/toolkit_impl.h"
 
 namespace kiv {
@@ -206,7 +207,7 @@ void RunFrame(Window& w, std::vector<Action>& actions, ImVec2 mouse, uint32_t do
 
 void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     Window::Impl& wi = w.GetImpl();
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    gfx::detail::ChooseSoftwareFramebuffer();
     wi.renderer = SDL_CreateRenderer(wi.sdl, -1, SDL_RENDERER_SOFTWARE);
     if (!wi.renderer) wi.renderer = SDL_CreateRenderer(wi.sdl, -1, SDL_RENDERER_ACCELERATED);
     if (!wi.renderer)

@@ -16,6 +16,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/playfield.h"
 #include "platform/sdl/probe.h"
+#include "platform/font.h"
 #include "platform/sdl/toolkit_impl.h"
 #include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_place.h"
@@ -626,6 +627,8 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     if (!headless) x11::HandleXErrorsBeforeVideo();
     if (!askedForDriver) x11::StartModeGuardian();
     if (!headless) gfx::detail::StartHardwareProbe();
+    // The windows' font is matched while SDL starts (after the forks, which want one thread).
+    if (!headless) StartFontMatch(WindowDesign{}.fontName);
     // SDL's own reason ("x11 not available") tells the player nothing more.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) Raise(err::NoDisplay, noDisplay);
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test

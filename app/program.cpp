@@ -100,12 +100,19 @@ void ShowFpsCaption(Program& p) {
 
 int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
     std::unique_ptr<Toolkit> tk;
+    // The box of an error that ended the run: a signal that comes while it is up closes it and
+    // ends the program as everywhere else.
     auto report = [&](const std::string& text) {
-        if (tk) {
-            tk->ReportError(text);
-        } else {
+        if (!tk) {
             std::fprintf(stderr, "%s\n", text.c_str());
+            return 1;
         }
+        try {
+            tk->ReportError(text);
+        } catch (const ProgramEnded& e) {
+            return e.status;
+        }
+        return 1;
     };
     try {
         tk = std::make_unique<Toolkit>(std::move(options));
@@ -117,11 +124,10 @@ int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
     } catch (const ProgramEnded& e) {
         return e.status;
     } catch (const RuntimeError& e) {
-        report(FormatError(e));
+        return report(FormatError(e));
     } catch (const std::exception& e) {
-        report(std::string("Error: ") + e.what());
+        return report(std::string("Error: ") + e.what());
     }
-    return 1;
 }
 
 }  // namespace kiv

@@ -41,7 +41,11 @@ void SdlTexture::Orphan() {
 // ---- SdlDevice ----
 
 SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
-    : setup_(setup), windowId_(SDL_GetWindowID(setup.window)), pacer_(clock, setup.refreshHz) {
+    : setup_(setup),
+      windowId_(SDL_GetWindowID(setup.window)),
+      playfield_{setup.backBufferWidth, setup.backBufferHeight},
+      pacer_(clock, setup.refreshHz) {
+    SetPlayfield(setup_.window, &playfield_);
     ChooseTarget();
 }
 
@@ -50,10 +54,14 @@ SdlDevice::~SdlDevice() {
     for (SdlTexture* t : std::vector<SdlTexture*>(textures_)) t->Orphan();
     for (SdlFont* f : std::vector<SdlFont*>(fonts_)) f->Orphan();
     DropBacking();
+    if (SDL_GetWindowFromID(windowId_) == setup_.window) ForgetPlayfield(setup_.window, &playfield_);
     if (Renderer()) {
         SDL_DestroyRenderer(setup_.renderer);
-        // Giving up the device gives the display back its desktop mode.
-        if (setup_.fullscreen) SDL_SetWindowFullscreen(setup_.window, 0);
+        // Giving up the device gives the display back its desktop mode, and the pointer its freedom.
+        if (setup_.fullscreen) {
+            SDL_SetWindowMouseGrab(setup_.window, SDL_FALSE);
+            SDL_SetWindowFullscreen(setup_.window, 0);
+        }
     }
     // Given back here, or by SDL when the window went first.
     if (setup_.fullscreen) x11::DesktopModeGivenBack();
@@ -162,11 +170,18 @@ HRESULT SdlDevice::EndScene() {
 HRESULT SdlDevice::Present() {
     if (inScene_) return D3DERR_INVALIDCALL;
     SDL_Renderer* r = Renderer();
-    // A full-screen device that lost its window's focus has given its mode back (the window
-    // minimises): like a lost device it stays lost. So does one whose renderer SDL had to reset.
-    if (!r || (setup_.fullscreen && (SDL_GetWindowFlags(setup_.window) & SDL_WINDOW_MINIMIZED)) ||
-        SDL_HasEvent(SDL_RENDER_DEVICE_RESET))
-        lost_ = true;
+    // A full-screen device whose window had the focus and lost it has given its mode back (a
+    // window manager minimises the window; with none, it stays as it was): like a lost device it
+    // stays lost. So does one whose renderer SDL had to reset.
+    if (r && setup_.fullscreen) {
+        const Uint32 flags = SDL_GetWindowFlags(setup_.window);
+        if (flags & SDL_WINDOW_INPUT_FOCUS)
+            focused_ = true;
+        else if (focused_)
+            lost_ = true;
+        if (flags & SDL_WINDOW_MINIMIZED) lost_ = true;
+    }
+    if (!r || SDL_HasEvent(SDL_RENDER_DEVICE_RESET)) lost_ = true;
     if (lost_) return D3DERR_DEVICELOST;
     if (backing_) {
         // The whole back buffer over the whole client area, whatever its size now.

@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/ref/geometry.h"
 #include "platform/sdl/pacing.h"
+#include "platform/sdl/playfield.h"
 
 namespace kiv::gfx::detail {
 
@@ -158,9 +159,11 @@ private:
     VideoRef video_;  // first: released last
     DeviceSetup setup_;
     uint32_t windowId_;
+    Playfield playfield_;  // the back buffer's size, for the pointer in a resized window
     PresentPacer pacer_;
     bool inScene_ = false;
     bool lost_ = false;
+    bool focused_ = false;  // a full-screen window has had the focus
     uint32_t fvf_ = 0;
     bool alphaBlend_ = false;
     int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO;

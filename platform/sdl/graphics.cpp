@@ -219,7 +219,11 @@ public:
             // SDL switches a hidden window only when it is shown: show it now, so that the mode is
             // set, and checked, while the device is made.
             SDL_ShowWindow(window);
+            detail::CoverIfUnmanaged(window, display);
             if (!detail::CoversDisplay(window, display, mode.mode.Width, mode.mode.Height)) return giveUp();
+            // The pointer stays on the game's display while the game has the focus (SDL lets it
+            // go while the focus is elsewhere): a click on another monitor would end the game.
+            SDL_SetWindowMouseGrab(window, SDL_TRUE);
             // Paced to the mode it switched to, as the display reports it now.
             refresh = SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0
                           ? static_cast<uint32_t>(current.refresh_rate)

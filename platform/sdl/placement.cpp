@@ -1,6 +1,8 @@
 // Placing the game window on the chosen display and checking that a full-screen one covers it.
 #include "platform/sdl/placement.h"
 
+#include "platform/x11/unmanaged.h"
+
 namespace kiv::gfx::detail {
 
 bool PlaceOnDisplay(SDL_Window* window, int display) {
@@ -8,6 +10,12 @@ bool PlaceOnDisplay(SDL_Window* window, int display) {
     const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<unsigned>(display)));
     SDL_SetWindowPosition(window, centred, centred);
     return SDL_GetWindowDisplayIndex(window) == display;
+}
+
+void CoverIfUnmanaged(SDL_Window* window, int display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && x11::Unmanaged(window))
+        x11::PlaceAndFocus(window, bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 bool CoversDisplay(SDL_Window* window, int display, uint32_t width, uint32_t height) {

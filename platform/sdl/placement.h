@@ -10,6 +10,10 @@ namespace kiv::gfx::detail {
 // X screens all start at +0+0 and SDL makes every window on the first, so there it is false.
 bool PlaceOnDisplay(SDL_Window* window, int display);
 
+// Where no window manager runs, nothing acts on a shown full-screen window: put it over the
+// display (in the mode it is in now) and give it the focus. Elsewhere nothing happens.
+void CoverIfUnmanaged(SDL_Window* window, int display);
+
 // Whether a shown full-screen window is on the display, the display in a width x height mode and
 // the window that size, waiting up to a second for the window manager to finish the switch.
 bool CoversDisplay(SDL_Window* window, int display, uint32_t width, uint32_t height);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,10 @@
 #include "core/random.h"
 #include "platform/end_signals.h"
 #include "platform/sdl/message_box.h"
+#include "platform/sdl/playfield.h"
 #include "platform/sdl/probe.h"
 #include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/window_place.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
 #include "platform/x11/desktop_dpi.h"
@@ -134,6 +137,37 @@ void ApplyWmHints(Window& w) {
 void Decorations(SDL_Window* s, int& top, int& left, int& bottom, int& right) {
     top = left = bottom = right = 0;
     if (SDL_GetWindowBordersSize(s, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+}
+
+// Where the window's visible buttons lie in its client area, in pixels; empty when it has none.
+ScreenRect ButtonArea(const Toolkit::Impl& tk, Window& w) {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (Control* c : w.Controls()) {
+        if (!c->Visible() || !dynamic_cast<Button*>(c)) continue;
+        const TwipsRect& r = c->Rect();
+        left = std::min(left, static_cast<int32_t>(tk.Pixels(r.left)));
+        top = std::min(top, static_cast<int32_t>(tk.Pixels(r.top)));
+        right = std::max(right, static_cast<int32_t>(std::ceil(tk.Pixels(r.left + r.width))));
+        bottom = std::max(bottom, static_cast<int32_t>(std::ceil(tk.Pixels(r.top + r.height))));
+    }
+    if (left >= right || top >= bottom) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+// Moves the window to its place in its display's usable area, given the manager's frame.
+void MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
+    Window::Impl& wi = w.GetImpl();
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+    int width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowSize(wi.sdl, &width, &height);
+    const ScreenPoint p = PlaceWindow({usable.x, usable.y, usable.w, usable.h}, width, height, frame,
+                                      ButtonArea(*wi.toolkit, w));
+    // SDL moves the frame to the given point less the borders it knows itself, which may not be
+    // the manager's yet: the difference is made up here.
+    Decorations(wi.sdl, top, left, bottom, right);
+    SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
 }
 
 void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
@@ -269,14 +303,18 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
         case SDL_MOUSEWHEEL:
             if (controls) ForwardToImGui(*w, e);
             return;
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
             if (wi.mouseX == -FLT_MAX) SetCursorFor(tk, *w);
             wi.mouseX = static_cast<float>(e.motion.x);
             wi.mouseY = static_cast<float>(e.motion.y);
             if (controls) ForwardToImGui(*w, e);
-            Window::Impl::MouseMove(*w, ButtonBits(e.motion.state), ShiftBits(SDL_GetModState()),
-                                    static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            // A window a device draws is played as it is seen: the pointer in the playfield's
+            // pixels, however the player sized the window.
+            float x = 0, y = 0;
+            gfx::detail::ClientToPlayfield(wi.sdl, e.motion.x, e.motion.y, x, y);
+            Window::Impl::MouseMove(*w, ButtonBits(e.motion.state), ShiftBits(SDL_GetModState()), x, y);
             return;
+        }
         case SDL_MOUSEBUTTONDOWN:
             wi.mouseX = static_cast<float>(e.button.x);
             wi.mouseY = static_cast<float>(e.button.y);
@@ -414,14 +452,31 @@ bool Window::Loaded() const { return impl_->loaded; }
 void Window::Show(bool modal, Window* owner) {
     Touch();
     Impl& wi = *impl_;
-    if (!wi.positioned) {
-        // Centred for the size it has now, which may differ from its design size.
+    // Centred for the size it has now, which may differ from its design size. The windows with
+    // controls go where panels and docks leave room, frame and all; the game window's display
+    // is the graphics layer's to keep.
+    const bool place = !wi.positioned && design_.drawsControls && !wi.toolkit->headless;
+    FrameExtents frame;
+    const bool frameKnown = place && x11::FrameExtents(wi.sdl, 300, frame.left, frame.right, frame.top, frame.bottom);
+    if (place) {
+        // Its controls sit where the design puts them: a manager that shrinks windows to fit a
+        // small screen (icewm) would cut off its buttons.
+        if (wi.border == BorderStyle::Sizable) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(wi.sdl, &width, &height);
+            SDL_SetWindowMinimumSize(wi.sdl, width, height);
+        }
+        MoveIntoUsableArea(*this, frame);
+    } else if (!wi.positioned) {
         const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
         SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-        wi.positioned = true;
     }
+    wi.positioned = true;
     if (modal && owner && owner != this && owner->Loaded()) SDL_SetWindowModalFor(wi.sdl, owner->impl_->sdl);
     SDL_ShowWindow(wi.sdl);
+    // A manager that did not state its frame in time has done so by the map, as a rule.
+    if (place && !frameKnown && x11::FrameExtents(wi.sdl, 0, frame.left, frame.right, frame.top, frame.bottom))
+        MoveIntoUsableArea(*this, frame);
     SDL_RaiseWindow(wi.sdl);
     wi.visible = true;
     if (!modal) return;

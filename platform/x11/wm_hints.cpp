@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace kiv::x11 {
@@ -14,6 +15,37 @@ constexpr unsigned long kHasFunctions = 1, kHasDecorations = 2;
 constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
 constexpr unsigned long kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16,
                         kDecorMinimize = 32, kDecorMaximize = 64;
+
+bool ReadFrameExtents(Display* dpy, ::Window xwin, Atom extents, long (&out)[4]) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(dpy, xwin, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                                       &data) == Success &&
+                    type == XA_CARDINAL && format == 32 && count == 4;
+    // Format 32 data comes as longs.
+    if (ok)
+        for (int i = 0; i < 4; ++i) out[i] = reinterpret_cast<const long*>(data)[i];
+    if (data) XFree(data);
+    return ok;
+}
+
+// Whether the running window manager lists `atom` among what it supports.
+bool ManagerSupports(Display* dpy, Atom atom) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False), 0, 4096, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = reinterpret_cast<const Atom*>(data)[i] == atom;
+    if (data) XFree(data);
+    return found;
+}
 
 }  // namespace
 
@@ -54,6 +86,38 @@ bool SetMotifHints(SDL_Window* window, const MotifHints& hints) {
     XChangeProperty(dpy, info.info.x11.window, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(words), 5);
     XFlush(dpy);
+    return true;
+}
+
+bool FrameExtents(SDL_Window* window, int waitMs, int& left, int& right, int& top, int& bottom) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* dpy = info.info.x11.display;
+    const ::Window xwin = info.info.x11.window;
+    const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+    long e[4] = {};
+    bool known = ReadFrameExtents(dpy, xwin, extents, e);
+    const Atom request = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+    if (!known && ManagerSupports(dpy, request)) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = xwin;
+        ev.xclient.message_type = request;
+        ev.xclient.format = 32;
+        XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(dpy);
+        // The property is read rather than its change event taken: SDL wants that event too.
+        for (int waited = 0; !known && waited < waitMs; waited += 5) {
+            SDL_Delay(5);
+            known = ReadFrameExtents(dpy, xwin, extents, e);
+        }
+    }
+    if (!known) return false;
+    left = static_cast<int>(e[0]);
+    right = static_cast<int>(e[1]);
+    top = static_cast<int>(e[2]);
+    bottom = static_cast<int>(e[3]);
     return true;
 }
 

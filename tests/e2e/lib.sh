@@ -323,11 +323,12 @@ current_mode() {
       for (i = 2; i <= NF; ++i) if ($i ~ /\*/) { r = $i; gsub(/[*+]/, "", r); sub(/_.*/, "", $1); if (!done) print $1, r; done = 1 } }'
 }
 
-# start_xorg [MODE]: Xorg with the dummy driver on a free display, openbox on it; the desktop
-# starts in MODE (a mode name of the config, e.g. 1400x1050) or in the config's own first mode.
-# Needs root. It takes no virtual terminal (-seat seat1 with no devices), so several run at once.
+# start_xorg [MODE] [--no-wm]: Xorg with the dummy driver on a free display, openbox on it unless
+# --no-wm asks for a bare server; the desktop starts in MODE (a mode name of the config, e.g.
+# 1400x1050; "" for the config's own first mode). Needs root. It takes no virtual terminal
+# (-seat seat1 with no devices), so several run at once.
 start_xorg() {
-  local mode=${1:-} conf="$WORK/xorg.conf"
+  local mode=${1:-} wm=${2:-} conf="$WORK/xorg.conf"
   [[ $(id -u) -eq 0 ]] || fail "Xorg with the dummy driver must be started as root"
   if ! command -v Xorg >/dev/null || ! command -v xrandr >/dev/null ||
     ! compgen -G "/usr/lib/xorg/modules/drivers/dummy_drv.so" >/dev/null; then
@@ -354,7 +355,7 @@ start_xorg() {
   SCREEN_W=${current%%x*}
   current=${current#*x}
   SCREEN_H=${current%% *}
-  start_openbox
+  [[ "$wm" == --no-wm ]] || start_openbox
 }
 
 # server_modes: the display modes of the connected output as the program lists them: one line

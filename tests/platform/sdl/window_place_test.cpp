@@ -1,0 +1,73 @@
+// Where a window goes when first shown: centred in the usable area by its frame, and on a screen
+// too small for it, its buttons kept on screen.
+#include "platform/sdl/window_place.h"
+
+#include <gtest/gtest.h>
+
+namespace kiv::test {
+namespace {
+
+// The setup window at 96 dpi: 381 x 354 pixels, its button row from (112, 320) to (369, 345).
+constexpr ScreenRect kSetupButtons{112, 320, 257, 25};
+constexpr FrameExtents kNoFrame{}, kOpenbox{1, 1, 20, 5}, kIcewm{5, 5, 24, 5};
+
+TEST(PlaceWindow, CentresTheFramedWindowInTheUsableAreaOrKeepsItsButtonsOnScreen) {
+    const struct {
+        const char* what;
+        ScreenRect usable;
+        int32_t width, height;
+        FrameExtents frame;
+        ScreenRect keep;
+        ScreenPoint want;
+    } cases[] = {
+        {"no manager, 1024x768", {0, 0, 1024, 768}, 381, 354, kNoFrame, kSetupButtons, {321, 207}},
+        // 192 dpi under icewm: its 26-pixel taskbar leaves 742 rows; the frame is 772 x 737.
+        {"icewm taskbar, 192 dpi", {0, 0, 1024, 742}, 762, 708, kIcewm, {224, 640, 514, 50}, {131, 26}},
+        {"panel above, dock left", {64, 30, 960, 738}, 381, 354, kOpenbox, kSetupButtons, {353, 229}},
+        {"second monitor", {1280, 0, 1024, 768}, 381, 354, kOpenbox, kSetupButtons, {1280 + 320 + 1, 194 + 20}},
+        {"odd room rounds down", {0, 0, 1001, 501}, 100, 100, kNoFrame, {}, {450, 200}},
+        // Too small: the button row's far end at the usable area's edge.
+        {"320x240, no manager", {0, 0, 320, 240}, 381, 354, kNoFrame, kSetupButtons, {-49, -105}},
+        {"320x240, openbox", {0, 0, 320, 240}, 381, 354, kOpenbox, kSetupButtons, {-49, -105}},
+        {"320x240, icewm taskbar", {0, 0, 320, 214}, 381, 354, kIcewm, kSetupButtons, {-49, -131}},
+        // Too tall by a little: the title bar stays, as the buttons are on screen anyway.
+        {"just too tall", {0, 0, 800, 370}, 381, 354, kIcewm, kSetupButtons, {(800 - 391) / 2 + 5, 24}},
+        // Narrower than the button row itself: the row's start shows.
+        {"narrower than the buttons", {0, 0, 200, 768}, 381, 354, kNoFrame, kSetupButtons, {-112, 207}},
+        // Nothing to keep: the top-left corner of the frame at the usable area's.
+        {"too large, no buttons", {10, 20, 300, 200}, 381, 354, kIcewm, {}, {15, 44}},
+    };
+    for (const auto& c : cases) {
+        const ScreenPoint p = PlaceWindow(c.usable, c.width, c.height, c.frame, c.keep);
+        EXPECT_EQ(p.x, c.want.x) << c.what;
+        EXPECT_EQ(p.y, c.want.y) << c.what;
+    }
+}
+
+TEST(PlaceWindow, AWindowThatFitsLiesWhollyInsideAndOneThatDoesNotShowsItsButtons) {
+    const ScreenRect usable{100, 50, 640, 480};
+    for (int32_t width = 100; width <= 900; width += 37) {
+        for (int32_t height = 100; height <= 700; height += 41) {
+            const ScreenRect keep{width / 4, height - 40, width / 2, 30};
+            const ScreenPoint p = PlaceWindow(usable, width, height, kIcewm, keep);
+            const int32_t left = p.x - kIcewm.left, top = p.y - kIcewm.top;
+            const int32_t right = p.x + width + kIcewm.right, bottom = p.y + height + kIcewm.bottom;
+            if (right - left <= usable.width) {
+                EXPECT_GE(left, usable.x) << width;
+                EXPECT_LE(right, usable.x + usable.width) << width;
+            }
+            if (bottom - top <= usable.height) {
+                EXPECT_GE(top, usable.y) << height;
+                EXPECT_LE(bottom, usable.y + usable.height) << height;
+            }
+            // The buttons are on screen in every case (they are smaller than the usable area).
+            EXPECT_GE(p.x + keep.x, usable.x) << width << "x" << height;
+            EXPECT_LE(p.x + keep.x + keep.width, usable.x + usable.width) << width << "x" << height;
+            EXPECT_GE(p.y + keep.y, usable.y) << width << "x" << height;
+            EXPECT_LE(p.y + keep.y + keep.height, usable.y + usable.height) << width << "x" << height;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kiv::test

@@ -115,10 +115,13 @@ void Deiconify(Window& w) {
     if (!x11::AskToDeiconify(wi.sdl)) SDL_RestoreWindow(wi.sdl);
 }
 
-void KeepShownIfDesignedSo(Window& w) {
+bool MinimisedAgainstDesign(Window& w) {
     Window::Impl& wi = w.GetImpl();
-    if (!wi.visible || w.Design().minButton || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
-    if (SDL_GetTicks() - wi.deiconifyAskedAt >= 250) Deiconify(w);
+    return wi.visible && !w.Design().minButton && (SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED);
+}
+
+void KeepShownIfDesignedSo(Window& w) {
+    if (MinimisedAgainstDesign(w) && SDL_GetTicks() - w.GetImpl().deiconifyAskedAt >= 250) Deiconify(w);
 }
 
 // Tells the window manager which of its functions the design offers. A design that withholds
@@ -341,7 +344,9 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     }
 }
 
-void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+// Whether any timer fired.
+bool PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    bool fired = false;
     std::vector<Window*>& windows = scratch.windows;
     windows.assign(tk.windows.begin(), tk.windows.end());
     for (Window* w : windows) {
@@ -351,12 +356,16 @@ void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
         for (Timer* t : timers) {
             // A handler may unload its window: its other timers stop with it.
             if (!w->GetImpl().loaded) break;
-            t->Poll();
+            fired = t->Poll() || fired;
         }
     }
+    return fired;
 }
 
-void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+// Draws the shown windows when `draw`, then runs the actions their frames and injections
+// recorded. Returns whether anything ran or still waits for a frame.
+bool DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch, bool draw) {
+    bool pending = false;
     std::vector<Action>& actions = scratch.actions;
     actions.clear();
     std::vector<Window*>& windows = scratch.windows;
@@ -366,6 +375,10 @@ void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
         Window::Impl& wi = w->GetImpl();
         if (!wi.loaded) continue;
         KeepShownIfDesignedSo(*w);
+        if (!draw) {
+            pending = pending || !wi.queued.empty() || !wi.afterFrame.empty();
+            continue;
+        }
         if (wi.visible && wi.imgui) DrawControlWindow(*w, actions);
         for (Action& a : wi.queued) actions.push_back(std::move(a));
         wi.queued.clear();
@@ -374,8 +387,10 @@ void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
     }
     // Every frame is presented and no ImGui context is current: handlers may open windows,
     // run modal loops or end the program.
+    pending = pending || !actions.empty();
     for (Action& a : actions) a();
     actions.clear();
+    return pending;
 }
 
 }  // namespace
@@ -408,8 +423,13 @@ void Toolkit::Impl::CallIdle() {
 }
 
 void Toolkit::Impl::Wait() {
-    // Redraw about 60 times a second; wake earlier for a timer that falls due.
-    int64_t micros = 16000;
+    // While frames are owed, in the second after a change, while an idle handler drives the
+    // program or a window is being brought back from a minimise its design has no button for,
+    // about 60 times a second. Otherwise until an event, looking at the end signals twice a
+    // second. Earlier for a timer that falls due.
+    bool busy = framesOwed > 0 || onIdle || SDL_GetTicks() - lastChangeTicks < 1000;
+    for (Window* w : windows) busy = busy || (w->GetImpl().loaded && MinimisedAgainstDesign(*w));
+    int64_t micros = busy ? 16000 : 500000;
     for (Window* w : windows) {
         if (!w->GetImpl().loaded) continue;
         for (Timer* t : w->Timers()) {
@@ -479,6 +499,8 @@ void Window::Show(bool modal, Window* owner) {
         MoveIntoUsableArea(*this, frame);
     SDL_RaiseWindow(wi.sdl);
     wi.visible = true;
+    wi.toolkit->framesOwed = Toolkit::Impl::kFramesAfterChange;
+    wi.toolkit->lastChangeTicks = SDL_GetTicks();
     if (!modal) return;
 
     Toolkit::Impl& tk = *wi.toolkit;
@@ -493,7 +515,7 @@ void Window::Show(bool modal, Window* owner) {
     } pop{tk, this};
     auto showing = [this] { return impl_->loaded && impl_->visible; };
     while (showing()) {
-        toolkit_.DoEvents();
+        tk.Pump(false);
         if (!showing()) break;
         tk.CallIdle();
         if (!showing()) break;
@@ -658,13 +680,19 @@ Toolkit::~Toolkit() {
     gfx::detail::EndHardwareProbe();
 }
 
-void Toolkit::DoEvents() {
-    Impl& tk = *impl_;
+void Toolkit::DoEvents() { impl_->Pump(true); }
+
+void Toolkit::Impl::Pump(bool draw) {
+    Impl& tk = *this;
     // A caught SIGTERM, SIGINT or SIGHUP closes the program as the game window's close box does:
     // unwinding releases the textures and the device (the display mode goes back), then the windows.
-    if (const int signal = CaughtEndSignal()) End(StatusOfSignal(signal));
+    if (const int signal = CaughtEndSignal()) throw ProgramEnded{StatusOfSignal(signal)};
+    bool changed = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Dispatch(tk, e);
+    while (SDL_PollEvent(&e)) {
+        Dispatch(tk, e);
+        changed = true;
+    }
     // Handlers may pump again (a modal window, the game's loop inside the Ok action): each
     // depth walks lists of its own.
     if (tk.pumpScratch.size() <= tk.pumpDepth) tk.pumpScratch.push_back(std::make_unique<Impl::PumpScratch>());
@@ -674,13 +702,19 @@ void Toolkit::DoEvents() {
         size_t& depth;
         ~Leave() { --depth; }
     } leave{tk.pumpDepth};
-    PollTimers(tk, scratch);
-    DrawWindows(tk, scratch);
+    auto changes = [this] {
+        framesOwed = kFramesAfterChange;
+        lastChangeTicks = SDL_GetTicks();
+    };
+    if (PollTimers(tk, scratch) || changed || onIdle) changes();
+    const bool drawNow = draw || framesOwed > 0;
+    if (framesOwed > 0) --framesOwed;
+    if (DrawWindows(tk, scratch, drawNow)) changes();
 }
 
 void Toolkit::Run() {
     for (;;) {
-        DoEvents();
+        impl_->Pump(false);
         impl_->CallIdle();
         impl_->Wait();
     }

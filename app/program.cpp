@@ -6,6 +6,7 @@
 #include "core/convert.h"
 #include "core/error.h"
 #include "game/game.h"
+#include "platform/end_signals.h"
 
 namespace kiv {
 namespace {
@@ -124,6 +125,8 @@ int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
     } catch (const ProgramEnded& e) {
         return e.status;
     } catch (const RuntimeError& e) {
+        // A file read given up for a caught end signal: the signal ends the program, unreported.
+        if (const int signal = CaughtEndSignal()) return StatusOfSignal(signal);
         return report(FormatError(e));
     } catch (const std::exception& e) {
         return report(std::string("Error: ") + e.what());

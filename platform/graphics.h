@@ -28,6 +28,10 @@ constexpr HRESULT E_FAIL = static_cast<int32_t>(0x80004005U);
 // A file that does not exist, and one that exists but may not be read (texture loading).
 constexpr HRESULT E_FILENOTFOUND = static_cast<int32_t>(0x80070002U);
 constexpr HRESULT E_ACCESSDENIED = static_cast<int32_t>(0x80070005U);
+// Something other than a regular file (a folder, a FIFO, a device) where a file is to be read.
+constexpr HRESULT E_NOTREGULARFILE = static_cast<int32_t>(0x800700DEU);
+// A read given up because the program is ending on a signal.
+constexpr HRESULT E_ABORT = static_cast<int32_t>(0x80004004U);
 
 // The result code for a file whose opening for reading failed with errnum.
 inline HRESULT OpenFailure(int errnum) {

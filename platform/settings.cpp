@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <ini.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "core/convert.h"
@@ -38,7 +41,20 @@ struct FileText {
     int errnum = 0;        // Unreadable
     uintmax_t size = 0;    // TooLarge
     mode_t mode = 0;       // Read, TooLarge
+    // Which file it was, and its last change (a file saved over since is another file).
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
 };
+
+// Whether the file at `path` is still the one `read` found: the same file, unchanged since, or
+// still missing.
+bool Unchanged(const std::string& path, const FileText& read) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT && read.state == FileText::Missing;
+    return read.state != FileText::Missing && st.st_dev == read.device && st.st_ino == read.inode &&
+           st.st_ctim.tv_sec == read.changed.tv_sec && st.st_ctim.tv_nsec == read.changed.tv_nsec;
+}
 
 FileText ReadCapped(const std::string& path) {
     FileText f;
@@ -56,7 +72,13 @@ FileText ReadCapped(const std::string& path) {
     if (::fstat(fd, &st) != 0) {
         f.state = FileText::Unreadable;
         f.errnum = errno;
-    } else if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return f;
+    }
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
+    f.changed = st.st_ctim;
+    if (!S_ISREG(st.st_mode)) {
         f.state = FileText::NotAFile;
     } else if (uintmax_t(st.st_size) > SettingsStore::kMaxFileBytes) {
         f.state = FileText::TooLarge;
@@ -186,10 +208,11 @@ void KeepAside(const std::string& path) {
 void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, bool keepOldAside,
                  const std::function<void(const std::string&)>& beforeReplace) {
     const fs::path target(path);
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) AccessError(path, "create the folder of", ec.value());
-
+    // A disk without room for the file fails now, before a temporary file comes and goes.
+    if (struct statvfs vfs {}; ::statvfs(target.parent_path().c_str(), &vfs) == 0 && vfs.f_frsize > 0) {
+        const uint64_t blocks = (uint64_t(text.size()) + vfs.f_frsize - 1) / vfs.f_frsize;
+        if (uint64_t(vfs.f_bavail) < blocks) AccessError(path, "write", ENOSPC);
+    }
     std::string temp = path + ".tmp-XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) AccessError(path, "write", errno);
@@ -228,12 +251,69 @@ void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, 
     }
 }
 
+// Held while a save runs, on settings.ini.lock beside the file: a second copy of the program
+// saving at the same time waits for the first, so that neither takes the other's temporary file
+// for a leftover. The lock file stays: removing it would let a third copy lock a new one while
+// the second still holds the old.
+class SaveLock {
+public:
+    explicit SaveLock(const std::string& path) {
+        const std::string lockPath = path + ".lock";
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, NewFileMode());
+        // Someone else's lock file, say, that this user may read but not write: it locks as well.
+        if (fd_ < 0 && errno == EACCES) {
+            fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd_ < 0 && errno == ENOENT) errno = EACCES;  // no lock file, and none may be made
+        }
+        if (fd_ < 0) AccessError(path, "write", errno);
+        // A save takes milliseconds; a copy stopped in the middle of one must not hold this up for good.
+        for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += 20) {
+            if (errno != EWOULDBLOCK && errno != EINTR) Fail(path, errno);
+            if (waited >= kWaitMs) Fail(path, EWOULDBLOCK, " (another copy of the program is saving)");
+            ::usleep(20'000);
+        }
+    }
+    ~SaveLock() { ::close(fd_); }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    static constexpr int kWaitMs = 5000;
+
+private:
+    [[noreturn]] void Fail(const std::string& path, int errnum, const char* why = "") {
+        ::close(fd_);
+        Raise(err::PathFileAccess, "Path/File access error: cannot lock " + path + ": " + std::strerror(errnum) + why);
+    }
+    int fd_ = -1;
+};
+
+// The folder a save writes into. The settings folder itself is made when missing; the target of a
+// symbolic link is not: a dangling link gets at most its own file, in a folder that is there.
+void MakeFolderFor(const std::string& path, bool linked) {
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    if (linked) {
+        if (!fs::is_directory(folder, ec)) AccessError(path, "write", ec ? ec.value() : ENOENT);
+        return;
+    }
+    fs::create_directories(folder, ec);
+    if (ec) AccessError(path, "create the folder of", ec.value());
+}
+
+// A usable home folder: an absolute path to a folder that is there.
+bool UsableHome(const char* home) {
+    struct stat st {};
+    return home && home[0] == '/' && ::stat(home, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string DefaultBaseDir() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return xdg;  // relative values are to be ignored
+    // A relative HOME, or one that is not there, is ignored as a relative XDG_CONFIG_HOME is: the
+    // settings would land in whatever the current folder is.
     const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.config";
-    // No HOME (started by a service, say): the account's own home folder, not the current folder.
+    if (UsableHome(home)) return std::string(home) + "/.config";
+    // No usable HOME (started by a service, say): the account's own home folder.
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
         return std::string(pw->pw_dir) + "/.config";
     return ".config";
@@ -298,22 +378,43 @@ void SettingsStore::SaveSettings(const std::string& app, const std::vector<Entry
     for (const Entry& e : entries) CheckStorable(e);
     const std::string link = FilePath(app);
     const std::string path = FollowLinks(link);
-    const FileText file = ReadCapped(path);
-    // A file that is there but could not be read is never replaced unseen.
-    if (file.state == FileText::Unreadable) AccessError(path, "read", file.errnum);
-    if (file.state == FileText::NotAFile)
-        Raise(err::PathFileAccess, "Path/File access error: " + path + " is not a regular file");
-
-    const settings_ini::Parsed parsed = settings_ini::Parse(file.text, true);
     std::vector<settings_ini::Assignment> assignments;
     for (const Entry& e : entries) assignments.push_back({e.section, e.key, e.value});
-    const std::string text = settings_ini::Rewrite(file.text, parsed, assignments);
 
+    // What the save would write over what the file holds; nullopt when it holds that already.
+    struct Plan {
+        FileText file;
+        std::string text;
+        bool keepAside = false;
+    };
+    const auto plan = [&](FileText file) -> std::optional<Plan> {
+        Plan p{std::move(file), {}, false};
+        // A file that is there but could not be read is never replaced unseen.
+        if (p.file.state == FileText::Unreadable) AccessError(path, "read", p.file.errnum);
+        if (p.file.state == FileText::NotAFile)
+            Raise(err::PathFileAccess, "Path/File access error: " + path + " is not a regular file");
+        p.text = settings_ini::Rewrite(p.file.text, settings_ini::Parse(p.file.text, true), assignments);
+        if (p.file.state == FileText::Read && p.text == p.file.text) return std::nullopt;
+        // Never a file the next read would refuse: one that would grow past the cap is kept aside
+        // as an oversized file is, and the new one holds these values alone.
+        p.keepAside = p.file.state == FileText::TooLarge || p.text.size() > kMaxFileBytes;
+        if (p.keepAside) p.text = settings_ini::Rewrite({}, settings_ini::Parse({}, true), assignments);
+        return p;
+    };
+    // Nothing is written, not even the lock, when the file says it all already (a folder that
+    // cannot be written then costs nothing).
+    std::optional<Plan> p = plan(ReadCapped(path));
+    if (!p) return;
+    MakeFolderFor(path, link != path);
+    const SaveLock lock(path);
+    // Another copy may have saved while this one waited for the lock: then start from its file.
+    if (!Unchanged(path, p->file)) p = plan(ReadCapped(path));
+    if (!p) return;
     RemoveLeftovers(path);
     // Saves before links were followed wrote their temporary files beside the link.
     if (fs::path(link).parent_path() != fs::path(path).parent_path()) RemoveLeftovers(link);
-    ReplaceFile(path, text, file.state == FileText::Missing ? NewFileMode() : file.mode,
-                file.state == FileText::TooLarge, beforeReplace_);
+    ReplaceFile(path, p->text, p->file.state == FileText::Missing ? NewFileMode() : p->file.mode, p->keepAside,
+                beforeReplace_);
 }
 
 }  // namespace kiv

@@ -38,7 +38,8 @@ public:
     // beside the new file as settings.ini.too-large (-2, -3, ... when that name is taken).
     static constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
-    // baseDir empty: from XDG_CONFIG_HOME, else $HOME/.config.
+    // baseDir empty: from XDG_CONFIG_HOME when absolute, else $HOME/.config when HOME is an
+    // absolute path to a folder, else the account's home folder's .config.
     explicit SettingsStore(std::string baseDir = {});
 
     std::string FilePath(const std::string& app) const;
@@ -57,12 +58,16 @@ public:
     void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                      const std::string& value);
     // Several values in one atomic replacement of the file: all land or none. The file is read
-    // once more and keeps its other lines byte for byte; a symbolic link stays and its target is
-    // replaced; the replacement keeps the old file's mode (a new file gets 0644 under the umask);
-    // temporary files an interrupted save left beside it are removed. A section, key or value
-    // that cannot be stored as one line raises err::InvalidPropertyValue; a failure to write
-    // raises err::PathFileAccess. Either leaves the old file as it was; so does a file that
-    // exists but cannot be read, which a save must not overwrite unseen.
+    // once more and keeps its other lines byte for byte; when it holds these values already,
+    // nothing at all is written. A symbolic link stays and its target is replaced, but no folder
+    // is made for a target; the replacement keeps the old file's mode (a new file gets 0644 under
+    // the umask). The save holds a lock on settings.ini.lock beside the file, waiting up to 5 s
+    // for another copy's save, and removes the temporary files interrupted saves left there.
+    // A file that would pass kMaxFileBytes is kept aside as an oversized one is, and the new one
+    // holds these values alone. A section, key or value that cannot be stored as one line raises
+    // err::InvalidPropertyValue; a failure to write raises err::PathFileAccess with the reason.
+    // Either leaves the old file as it was; so does a file that exists but cannot be read, which
+    // a save must not overwrite unseen.
     void SaveSettings(const std::string& app, const std::vector<Entry>& entries);
 
     // Runs after a save's replacement file is written and synced, before it is renamed over the

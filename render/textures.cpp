@@ -41,6 +41,8 @@ void ClsKiv::GenerateTexture(std::unique_ptr<gfx::Texture>& Surface, const std::
     // The player needs to know which file is at fault.
     if (hr == gfx::E_FILENOTFOUND) Raise(err::FileNotFound, "File not found: " + Filepath);
     if (hr == gfx::E_ACCESSDENIED) Raise(err::PermissionDenied, "Permission denied: " + Filepath);
+    if (hr == gfx::E_NOTREGULARFILE)
+        Raise(err::PathFileAccess, "Path/File access error: " + Filepath + " is not a regular file");
     if (hr == gfx::D3DXERR_INVALIDDATA) Raise(err::InvalidPicture, "Invalid picture: " + Filepath);
     ThrowIfFailed(hr, "loading the texture " + Filepath);
     if (!texture) Raise(err::InvalidPicture, "Invalid picture: " + Filepath);

@@ -89,10 +89,10 @@ void FrmAccept::OkAction() {
                                                      {"cmbBox", "res", Index16(frmEnum_.cmbRes)},
                                                      {"cmbBox", "screen", Index16(frmEnum_.CmbFullscreen)}});
     } catch (const RuntimeError& e) {
-        // The old file is still whole. Back to the setup window, which takes input again.
+        // The old file is still whole; the game the player asked for starts all the same.
         Hide();
-        GetToolkit().MsgBox("The setup could not be saved, so the game does not start.\n" + FormatError(e));
-        return;
+        GetToolkit().MsgBox("The settings could not be saved, so the choice will not be remembered:\n" +
+                            FormatError(e));
     }
     Hide();
     frmEnum_.Hide();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build and a build
-# with AddressSanitizer + UndefinedBehaviorSanitizer, then fuzzes the settings load. Each
-# end-to-end test starts and stops an X server of its own (Xvfb, or Xorg with the dummy driver).
+# with AddressSanitizer + UndefinedBehaviorSanitizer, then fuzzes the settings load and the
+# bitmap reading (KIV_FUZZ_SECONDS in all, default 60). Each end-to-end test starts and stops
+# an X server of its own (Xvfb, or Xorg with the dummy driver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -32,14 +33,15 @@ run_suite() {
   fi
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests are asked for: tools/play.sh leaves them out of the same build folder.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=ON
 ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_TESTS=ON
 
 if [[ -x tools/run-fuzz.sh && "$fuzz_seconds" != 0 ]]; then
-  echo "=== fuzzing the settings load for ${fuzz_seconds}s"
+  echo "=== fuzzing the settings load and the bitmap reading for ${fuzz_seconds}s in all"
   tools/run-fuzz.sh "$fuzz_seconds"
 fi
 echo "=== all tests passed (both builds)"

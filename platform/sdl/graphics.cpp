@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -16,6 +15,7 @@
 #include "core/clock.h"
 #include "core/convert.h"
 #include "platform/graphics.h"
+#include "platform/sdl/bitmap_file.h"
 #include "platform/sdl/device.h"
 #include "platform/sdl/modes.h"
 #include "platform/sdl/placement.h"
@@ -143,14 +143,15 @@ public:
             const int desktopHz = SDL_GetCurrentDisplayMode(display, &now) == 0 ? now.refresh_rate : 0;
             for (const AdapterMode& m : modes) {
                 if (m.mode.Width != params.BackBufferWidth || m.mode.Height != params.BackBufferHeight) continue;
-                // Prefer the asked refresh rate, then the back buffer's format, then the rate
-                // closest to the desktop's (the one the monitor is known to show, and the one a
-                // GL driver may keep pacing to whatever the mode), then the fastest.
+                // Prefer the asked refresh rate, then the back buffer's format, then 60 Hz (the
+                // game's own pace, one pass a refresh), then the rate closest to the desktop's
+                // (the one the monitor is known to show), then the fastest.
                 auto score = [&](const AdapterMode& c) {
                     const int rate = static_cast<int>(c.mode.RefreshRate);
                     return std::make_tuple(params.FullScreen_RefreshRateInHz != 0 &&
                                                c.mode.RefreshRate == params.FullScreen_RefreshRateInHz,
                                            c.mode.Format == params.BackBufferFormat,
+                                           c.mode.RefreshRate == detail::kPassesPerSecond,
                                            desktopHz > 0 ? -std::abs(rate - desktopHz) : 0, rate);
                 };
                 if (!best || score(m) > score(*best)) best = &m;
@@ -184,9 +185,10 @@ public:
                 renderer = nullptr;
             }
         } else {
-            // The window's pixels go straight to the display: SDL would otherwise present a
-            // software renderer's frames through an OpenGL texture, which costs more than drawing them.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            // The window's pixels go straight to the display where the driver has them: SDL would
+            // otherwise present a software renderer's frames through an OpenGL texture, which
+            // costs more than drawing them.
+            detail::ChooseSoftwareFramebuffer();
             renderer = CreateSoftwareRenderer(window);
         }
         if (!renderer) return D3DERR_NOTAVAILABLE;
@@ -204,8 +206,6 @@ public:
         // The new native window may have forgotten where it was put.
         if (!detail::PlaceOnDisplay(window, display)) return giveUp();
 
-        uint32_t refresh = 0;
-        SDL_DisplayMode current{};
         if (setup.fullscreen) {
             // Minimise when the focus goes: an exclusive mode gives the display back to the desktop
             // while the player is elsewhere, and the device reports itself lost.
@@ -220,29 +220,16 @@ public:
             // set, and checked, while the device is made.
             SDL_ShowWindow(window);
             detail::CoverIfUnmanaged(window, display);
-            if (!detail::CoversDisplay(window, display, mode.mode.Width, mode.mode.Height)) return giveUp();
+            if (!detail::CoversDisplay(window, renderer, display, mode.mode.Width, mode.mode.Height)) return giveUp();
             // The pointer stays on the game's display while the game has the focus (SDL lets it
             // go while the focus is elsewhere): a click on another monitor would end the game.
             SDL_SetWindowMouseGrab(window, SDL_TRUE);
-            // Paced to the mode it switched to, as the display reports it now.
-            refresh = SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0
-                          ? static_cast<uint32_t>(current.refresh_rate)
-                          : mode.mode.RefreshRate;
-        } else {
-            // A window is paced to the mode its display is in (SDL_GetWindowDisplayMode would give
-            // the listed mode closest to the window's size, with that mode's rate).
-            if (SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0)
-                refresh = static_cast<uint32_t>(current.refresh_rate);
         }
         setup.renderer = renderer;
 
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        // The software renderer and the headless drivers never wait for the retrace, whatever
-        // the flags say; an accelerated renderer without the vsync flag does not either.
-        setup.paced = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
-                      detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
-        setup.refreshHz = refresh > 0 ? refresh : 60;
+        // Only the hardware renderer can wait for the retrace; the device turns that on and
+        // off with the rate of the display its window is on.
+        setup.vsyncCapable = devType == D3DDEVTYPE_HAL && !detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
         auto device = std::make_unique<SdlDevice>(clock_, setup);
         // The reference device draws the game's quads with a rasteriser of its own (quad_device.cpp).
         if (devType == D3DDEVTYPE_REF)
@@ -260,11 +247,6 @@ private:
     detail::VideoRef video_;
     Clock& clock_;
 };
-
-// A surface's pixels as ARGB words, row by row.
-uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
-    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
-}
 
 class SdlD3DX final : public D3DX {
 public:
@@ -305,44 +287,20 @@ private:
         if (!owner) return D3DERR_INVALIDCALL;
         SDL_Renderer* renderer = owner->Renderer();
         if (!renderer) return D3DERR_DEVICELOST;
-        // Opened here rather than by SDL, which keeps no reason why a file cannot be opened.
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return OpenFailure(errno);
-        SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-        if (!stream) {
-            std::fclose(file);
-            return D3DXERR_INVALIDDATA;
-        }
-        SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
-        if (!loaded) return D3DXERR_INVALIDDATA;
-        SDL_Surface* source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!source) return D3DXERR_INVALIDDATA;
+        const detail::TextureLimit limit = detail::MaxTextureSize(renderer);
+        HRESULT hr = D3D_OK;
+        SDL_Surface* source = detail::LoadBitmapFile(path, limit, hr);
+        if (!source) return hr;
 
         const auto fileSize = [](uint32_t asked, int own) {
             return asked == 0 || asked == static_cast<uint32_t>(D3DX_DEFAULT) ? static_cast<uint32_t>(own) : asked;
         };
         const uint32_t w = fileSize(width, source->w), h = fileSize(height, source->h);
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        const uint32_t maxW = info.max_texture_width > 0 ? static_cast<uint32_t>(info.max_texture_width) : 16384;
-        const uint32_t maxH = info.max_texture_height > 0 ? static_cast<uint32_t>(info.max_texture_height) : 16384;
-        if (w == 0 || h == 0 || w >= maxW || h >= maxH) {
+        if (w == 0 || h == 0 || w > limit.width || h > limit.height) {
             SDL_FreeSurface(source);
             return D3DERR_INVALIDCALL;
         }
-
-        // Point sampling: each texel takes the source pixel under its centre.
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        for (uint32_t y = 0; y < h; ++y) {
-            const int sy = static_cast<int>((uint64_t(y) * 2 + 1) * uint64_t(source->h) / (uint64_t(h) * 2));
-            for (uint32_t x = 0; x < w; ++x) {
-                const int sx = static_cast<int>((uint64_t(x) * 2 + 1) * uint64_t(source->w) / (uint64_t(w) * 2));
-                uint32_t p = PixelAt(source, sx, sy);
-                if (colorKey != 0 && p == colorKey) p = 0;  // the key becomes transparent black
-                pixels[size_t(y) * w + x] = p;
-            }
-        }
+        std::vector<uint32_t> pixels = detail::SampleTexels(source, w, h, colorKey);
         SDL_FreeSurface(source);
 
         auto* quads = dynamic_cast<detail::QuadDevice*>(&device);

@@ -14,20 +14,36 @@ bool PlaceOnDisplay(SDL_Window* window, int display) {
 
 void CoverIfUnmanaged(SDL_Window* window, int display) {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(display, &bounds) == 0 && x11::Unmanaged(window))
-        x11::PlaceAndFocus(window, bounds.x, bounds.y, bounds.w, bounds.h);
+    if (SDL_GetDisplayBounds(display, &bounds) == 0)
+        x11::CoverWithoutManager(window, bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
-bool CoversDisplay(SDL_Window* window, int display, uint32_t width, uint32_t height) {
-    const auto covers = [&] {
-        SDL_DisplayMode current{};
-        SDL_Rect bounds{};
+bool CoversDisplay(SDL_Window* window, SDL_Renderer* renderer, int display, uint32_t width, uint32_t height) {
+    const auto sized = [&](int wantW, int wantH) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        return SDL_GetWindowDisplayIndex(window) == display && SDL_GetCurrentDisplayMode(display, &current) == 0 &&
-               SDL_GetDisplayBounds(display, &bounds) == 0 && static_cast<uint32_t>(current.w) == width &&
-               static_cast<uint32_t>(current.h) == height && bounds.w == current.w && bounds.h == current.h &&
-               static_cast<uint32_t>(w) == width && static_cast<uint32_t>(h) == height;
+        return w == wantW && h == wantH;
+    };
+    const int chosenW = static_cast<int>(width), chosenH = static_cast<int>(height);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* name = SDL_GetDisplayName(display);
+    // A Wayland compositor changes no output's mode for a client: SDL's Wayland driver scales the
+    // window to the output and keeps reporting the desktop's mode, and Xwayland (whose outputs
+    // are XWAYLAND<n>) reports the mode to its client while a compositor may size the window to
+    // the output's own mode. Either way the window fills the output.
+    const bool wayland = driver && SDL_strcmp(driver, "wayland") == 0;
+    const bool xwayland = name && SDL_strncmp(name, "XWAYLAND", 8) == 0;
+    SDL_DisplayMode desktop{};
+    const bool desktopKnown = SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+    const auto covers = [&] {
+        if (SDL_GetWindowDisplayIndex(window) != display) return false;
+        if (wayland) return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 && sized(chosenW, chosenH);
+        SDL_DisplayMode current{};
+        SDL_Rect bounds{};
+        const bool switched = SDL_GetCurrentDisplayMode(display, &current) == 0 &&
+                              SDL_GetDisplayBounds(display, &bounds) == 0 && current.w == chosenW &&
+                              current.h == chosenH && bounds.w == current.w && bounds.h == current.h;
+        return switched && (sized(chosenW, chosenH) || (xwayland && desktopKnown && sized(desktop.w, desktop.h)));
     };
     const Uint64 end = SDL_GetTicks64() + 1000;
     for (;;) {
@@ -35,6 +51,10 @@ bool CoversDisplay(SDL_Window* window, int display, uint32_t width, uint32_t hei
         SDL_PumpEvents();
         if (covers()) return true;
         if (SDL_GetTicks64() >= end) return false;
+        // A compositor (Xwayland's, a Wayland one) takes a window in only once it has drawn.
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
         SDL_Delay(10);
     }
 }

@@ -15,7 +15,9 @@ bool PlaceOnDisplay(SDL_Window* window, int display);
 void CoverIfUnmanaged(SDL_Window* window, int display);
 
 // Whether a shown full-screen window is on the display, the display in a width x height mode and
-// the window that size, waiting up to a second for the window manager to finish the switch.
-bool CoversDisplay(SDL_Window* window, int display, uint32_t width, uint32_t height);
+// the window that size (on Wayland: a full-screen window that size, the mode SDL's scaling; on
+// Xwayland also a window of the output's own size), waiting up to a second for the window
+// manager to finish the switch and presenting cleared frames through `renderer` meanwhile.
+bool CoversDisplay(SDL_Window* window, SDL_Renderer* renderer, int display, uint32_t width, uint32_t height);
 
 }  // namespace kiv::gfx::detail

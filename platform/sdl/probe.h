@@ -5,6 +5,8 @@
 // The child runs while the program starts, so the answer is usually ready when it is needed.
 #pragma once
 
+#include <SDL.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +27,12 @@ void StartHardwareProbe();
 std::optional<bool> ProbedHardware(const std::string& videoDriver, int display);
 
 // What the child said: its video driver's name on the first line, then a 0 or 1 per display as
-// each is probed, then a line end once every display is done.
+// each is probed, then a line end once every display is done. A "*" after an answer makes it
+// the answer for every display (the X server's one screen, whatever its monitors).
 struct ProbeAnswer {
     bool gotDriver = false;  // the first line arrived
     bool complete = false;   // and the last
+    bool forEvery = false;   // the last answer holds for every display
     std::string driver;
     std::vector<bool> hardware;
     // The answer ProbedHardware gives for that driver and display.
@@ -39,9 +43,20 @@ ProbeAnswer ParseProbeAnswer(const std::string& text);
 // Collects the child if nobody asked (the program ends before any enumeration).
 void EndHardwareProbe();
 
-// The one probe, run by the child and by the in-process fallback: whether an accelerated
-// renderer can be made on a small hidden window on the display (needs SDL's video started).
+// The probe through SDL, run by the child where it cannot ask X itself and by the in-process
+// fallback: whether an accelerated renderer that counts as hardware can be made on a small
+// hidden window on the display (needs SDL's video started).
 bool AcceleratedRendererOn(int display);
+
+// GL drivers that draw with the processor: Mesa's llvmpipe, softpipe and swrast ("Software
+// Rasterizer"). An empty name (the driver would not say) counts as one too.
+bool IsSoftwareGlRenderer(std::string_view glRenderer);
+
+// Whether a GL driver of that name offers the hardware device type: a graphics card's does; a
+// software rasteriser's only when KIV_SOFTWARE_HAL=1 asks for it (tests and benchmarks on
+// machines without a card).
+bool CountsAsHardware(std::string_view glRenderer);
+bool SoftwareHalAsked();
 
 // A renderer that draws with the graphics card: SDL's flags say accelerated and not software.
 bool IsAccelerated(SDL_Renderer* renderer);
@@ -49,6 +64,15 @@ bool IsAccelerated(SDL_Renderer* renderer);
 // SDL's video drivers that show nothing anywhere: "dummy" and "offscreen" (null: none).
 inline bool IsHeadlessVideoDriver(const char* name) {
     return name && (std::string_view(name) == "dummy" || std::string_view(name) == "offscreen");
+}
+
+// Lets SDL's software renderer reach the window the cheapest way the video driver has: straight
+// into the window's pixels where it has them (X11), else through a texture of an accelerated
+// renderer (SDL's Wayland driver has no window framebuffer). SDL reads this once, for the
+// process's first software-drawn window.
+inline void ChooseSoftwareFramebuffer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, driver && std::string_view(driver) == "wayland" ? "1" : "0");
 }
 
 }  // namespace kiv::gfx::detail

@@ -16,7 +16,9 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/playfield.h"
 #include "platform/sdl/probe.h"
+#include "platform/font.h"
 #include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_place.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -107,21 +109,12 @@ int ClientPixels(const Toolkit::Impl& tk, int32_t twips) {
 }
 
 // A window designed without a minimise button that the window manager minimised anyway (openbox
-// ignores the Motif hints for it) is asked back; asked again while it stays minimised, as a
-// request that comes while the manager is still iconifying it can go unanswered.
-void Deiconify(Window& w) {
+// and KWin ignore the Motif hints for it) is asked back once, when the manager reports it
+// minimised; a window already shown again, or hidden by the program, is left alone.
+void UndoMinimise(Window& w) {
     Window::Impl& wi = w.GetImpl();
-    wi.deiconifyAskedAt = SDL_GetTicks();
+    if (!wi.visible || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
     if (!x11::AskToDeiconify(wi.sdl)) SDL_RestoreWindow(wi.sdl);
-}
-
-bool MinimisedAgainstDesign(Window& w) {
-    Window::Impl& wi = w.GetImpl();
-    return wi.visible && !w.Design().minButton && (SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED);
-}
-
-void KeepShownIfDesignedSo(Window& w) {
-    if (MinimisedAgainstDesign(w) && SDL_GetTicks() - w.GetImpl().deiconifyAskedAt >= 250) Deiconify(w);
 }
 
 // Tells the window manager which of its functions the design offers. A design that withholds
@@ -182,8 +175,6 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     if (d.border == BorderStyle::None) flags |= SDL_WINDOW_BORDERLESS;
     if (d.border == BorderStyle::Sizable) flags |= SDL_WINDOW_RESIZABLE;
     if (!d.showInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
-    // A dialog without minimise and maximise buttons: the closest SDL offers is a utility window.
-    if (!d.showInTaskbar && !d.minButton && !d.maxButton) flags |= SDL_WINDOW_UTILITY;
     wi.sdl = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ClientPixels(tk, d.clientWidthTwips), ClientPixels(tk, d.clientHeightTwips), flags);
     if (!wi.sdl)
@@ -206,6 +197,17 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     wi.positioned = false;
 }
 
+// With no window manager the focus falls nowhere when its window goes: back to the window
+// `gone` was shown over, or to another that is showing.
+void FocusOnward(Window& gone) {
+    const Window::Impl& gi = gone.GetImpl();
+    if (!gi.toolkit) return;
+    Window* next = gi.owner && gi.owner->Visible() ? gi.owner : nullptr;
+    for (Window* w : gi.toolkit->windows)
+        if (!next && w != &gone && w->Visible()) next = w;
+    if (next) x11::RefocusWithoutManager(next->GetImpl().sdl);
+}
+
 void DestroyNativeWindow(Window& w) {
     Window::Impl& wi = w.GetImpl();
     DestroyControlSurface(w);
@@ -224,15 +226,6 @@ void SetCursorFor(Toolkit::Impl& tk, const Window& w) {
     } else {
         SDL_SetCursor(SDL_GetDefaultCursor());
     }
-}
-
-// The visible button that Escape (cancel) or Enter (default) presses, or null.
-Button* KeyButton(Window& w, bool cancel) {
-    for (Control* c : w.Controls()) {
-        auto* b = dynamic_cast<Button*>(c);
-        if (b && b->Visible() && (cancel ? b->IsCancel() : b->IsDefault())) return b;
-    }
-    return nullptr;
 }
 
 void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
@@ -272,7 +265,7 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
             // Window managers that offer these anyway (openbox ignores the Motif hints for
             // them): a window designed without the button is put back at once.
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !w->Design().minButton) {
-                Deiconify(*w);
+                UndoMinimise(*w);
                 return;
             }
             if (e.window.event == SDL_WINDOWEVENT_MAXIMIZED && !w->Design().maxButton) {
@@ -284,24 +277,17 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
             if (controls) ForwardToImGui(*w, e);
             return;
         case SDL_KEYDOWN: {
-            const SDL_Keycode sym = e.key.keysym.sym;
             if (controls) {
-                const bool popup = AnyPopupOpen(*w);
-                ForwardToImGui(*w, e);
-                if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_ESCAPE) {
-                    if (popup) {
-                        if (sym != SDLK_ESCAPE) wi.navActivate = true;
-                    } else if (Button* b = KeyButton(*w, sym == SDLK_ESCAPE)) {
-                        // Pressed like a click: after the frame, never inside it.
-                        wi.queued.push_back([b] { b->Press(); });
-                    }
-                }
+                if (KeyWaitsForFrame(*w, e)) return;
+                ControlKeyDown(*w, e);
             }
-            const int16_t code = KeyCodeOf(sym);
+            const int16_t code = KeyCodeOf(e.key.keysym.sym);
             if (code != 0) Window::Impl::KeyDown(*w, code, ShiftBits(e.key.keysym.mod));
             return;
         }
         case SDL_KEYUP:
+            if (controls && !KeyWaitsForFrame(*w, e)) ForwardToImGui(*w, e);
+            return;
         case SDL_TEXTINPUT:
         case SDL_MOUSEWHEEL:
             if (controls) ForwardToImGui(*w, e);
@@ -374,7 +360,6 @@ bool DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch, bool dr
         if (!tk.IsRegistered(w)) continue;
         Window::Impl& wi = w->GetImpl();
         if (!wi.loaded) continue;
-        KeepShownIfDesignedSo(*w);
         if (!draw) {
             pending = pending || !wi.queued.empty() || !wi.afterFrame.empty();
             continue;
@@ -382,6 +367,7 @@ bool DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch, bool dr
         if (wi.visible && wi.imgui) DrawControlWindow(*w, actions);
         for (Action& a : wi.queued) actions.push_back(std::move(a));
         wi.queued.clear();
+        wi.keyInFrame = false;
         for (SDL_Event& e : wi.afterFrame) SDL_PushEvent(&e);
         wi.afterFrame.clear();
     }
@@ -423,12 +409,10 @@ void Toolkit::Impl::CallIdle() {
 }
 
 void Toolkit::Impl::Wait() {
-    // While frames are owed, in the second after a change, while an idle handler drives the
-    // program or a window is being brought back from a minimise its design has no button for,
-    // about 60 times a second. Otherwise until an event, looking at the end signals twice a
-    // second. Earlier for a timer that falls due.
-    bool busy = framesOwed > 0 || onIdle || SDL_GetTicks() - lastChangeTicks < 1000;
-    for (Window* w : windows) busy = busy || (w->GetImpl().loaded && MinimisedAgainstDesign(*w));
+    // While frames are owed, in the second after a change or while an idle handler drives the
+    // program, about 60 times a second. Otherwise until an event, looking at the end signals
+    // twice a second. Earlier for a timer that falls due.
+    const bool busy = framesOwed > 0 || onIdle || SDL_GetTicks() - lastChangeTicks < 1000;
     int64_t micros = busy ? 16000 : 500000;
     for (Window* w : windows) {
         if (!w->GetImpl().loaded) continue;
@@ -454,6 +438,8 @@ Window::~Window() {
     Toolkit::Impl* tk = impl_->toolkit;
     if (!tk) return;
     DestroyNativeWindow(*this);
+    for (Window* w : tk->windows)
+        if (w->impl_->owner == this) w->impl_->owner = nullptr;
     tk->windows.erase(std::remove(tk->windows.begin(), tk->windows.end(), this), tk->windows.end());
     tk->modalStack.erase(std::remove(tk->modalStack.begin(), tk->modalStack.end(), this), tk->modalStack.end());
 }
@@ -472,6 +458,13 @@ bool Window::Loaded() const { return impl_->loaded; }
 void Window::Show(bool modal, Window* owner) {
     Touch();
     Impl& wi = *impl_;
+    const bool owned = modal && owner && owner != this && owner->Loaded();
+    wi.owner = owned ? owner : nullptr;
+    if (owned) SDL_SetWindowModalFor(wi.sdl, owner->impl_->sdl);
+    // A window with a dialog's border is a dialog to the window manager, told before every map
+    // (and before its frame is asked for, which depends on the kind).
+    if (wi.border == BorderStyle::FixedDialog)
+        x11::SetDialogHints(wi.sdl, {owned ? owner->impl_->sdl : nullptr, owned, !design_.showInTaskbar});
     // Centred for the size it has now, which may differ from its design size. The windows with
     // controls go where panels and docks leave room, frame and all; the game window's display
     // is the graphics layer's to keep.
@@ -492,12 +485,13 @@ void Window::Show(bool modal, Window* owner) {
         SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     wi.positioned = true;
-    if (modal && owner && owner != this && owner->Loaded()) SDL_SetWindowModalFor(wi.sdl, owner->impl_->sdl);
+    if (!wi.visible && wi.imgui) FocusFirstControl(*this);
     SDL_ShowWindow(wi.sdl);
     // A manager that did not state its frame in time has done so by the map, as a rule.
     if (place && !frameKnown && x11::FrameExtents(wi.sdl, 0, frame.left, frame.right, frame.top, frame.bottom))
         MoveIntoUsableArea(*this, frame);
     SDL_RaiseWindow(wi.sdl);
+    x11::FocusWithoutManager(wi.sdl);
     wi.visible = true;
     wi.toolkit->framesOwed = Toolkit::Impl::kFramesAfterChange;
     wi.toolkit->lastChangeTicks = SDL_GetTicks();
@@ -525,8 +519,10 @@ void Window::Show(bool modal, Window* owner) {
 
 void Window::Hide() {
     Touch();
+    const bool wasVisible = impl_->visible;
     SDL_HideWindow(impl_->sdl);
     impl_->visible = false;
+    if (wasVisible) FocusOnward(*this);
 }
 
 bool Window::Visible() const { return impl_->loaded && impl_->visible; }
@@ -534,7 +530,9 @@ bool Window::Visible() const { return impl_->loaded && impl_->visible; }
 void Window::Unload() {
     if (!impl_->loaded) return;
     Impl::Unloading(*this);
+    const bool wasVisible = impl_->visible;
     DestroyNativeWindow(*this);
+    if (wasVisible) FocusOnward(*this);
 }
 
 std::string Window::Caption() {
@@ -637,7 +635,8 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool askedForDriver = requested && requested[0] != '\0';
-    const std::string noDisplay = "No display found: set DISPLAY or run inside a desktop session";
+    const std::string noDisplay = detail::NoDisplayMessage(SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"));
+    detail::PreferX11WithoutWayland();
     // On a real display (a driver named in SDL_VIDEODRIVER too), find out about the hardware
     // device type in a child process meanwhile: a broken GL driver then ends only the child.
     // Fork the guardian that gives the desktop its mode back should the game die in full screen.
@@ -645,8 +644,10 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     if (!headless) x11::HandleXErrorsBeforeVideo();
     if (!askedForDriver) x11::StartModeGuardian();
     if (!headless) gfx::detail::StartHardwareProbe();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
-        Raise(err::NoDisplay, noDisplay + " (" + SDL_GetError() + ")");
+    // The windows' font is matched while SDL starts (after the forks, which want one thread).
+    if (!headless) StartFontMatch(WindowDesign{}.fontName);
+    // SDL's own reason ("x11 not available") tells the player nothing more.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) Raise(err::NoDisplay, noDisplay);
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
     // that asks for such a driver may run that way.
     const char* driver = SDL_GetCurrentVideoDriver();

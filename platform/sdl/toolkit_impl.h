@@ -9,10 +9,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/random.h"
+#include "platform/sdl/glyphs.h"
 #include "platform/sdl/imgui_renderer.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -36,6 +38,7 @@ struct Window::Impl {
     SDL_Renderer* renderer = nullptr;
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<ImGuiRenderer> imguiRenderer;
+    GlyphSet glyphs;  // what the font atlas holds: Latin-1 and the characters of the texts shown
     struct Picture {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;
@@ -49,9 +52,19 @@ struct Window::Impl {
     // Where the last press and release happened: ImGui sees one mouse position per frame, so
     // a click shorter than a frame is replayed at its own positions, not at a later motion's.
     float pressX = 0, pressY = 0, releaseX = 0, releaseY = 0;
-    bool navActivate = false;     // Enter in an open list picks the highlighted item
+    bool navActivate = false;     // ImGui's activation for one frame: Enter in an open list, Alt+Down
+    // The keyboard focus as the last frame left it: the control ImGui's navigation is on, and
+    // whether its mark shows (the keyboard put it there; a click focuses without a mark, and then
+    // Enter still presses the default button).
+    Control* focused = nullptr;
+    bool focusMarked = false;
+    Control* focusRequest = nullptr;  // where the focus moves in the next frame
+    bool requestMarked = false;       // with its mark (Tab), or not (a window shown again)
+    bool focusMoved = false;          // the focus moved in this frame
+    bool listWasOpen = false;         // a list was open in the last frame
+    bool keyInFrame = false;          // a key went down since the last frame
+    Window* owner = nullptr;          // of a modal showing, which gets the focus back without a manager
     int64_t framesDrawn = 0;
-    uint32_t deiconifyAskedAt = 0;  // SDL ticks of the last request to show a window minimised without a button
 
     std::vector<Action> queued;           // injected control actions, run after the next frame
     std::vector<SDL_Event> afterFrame;    // events to push once the next frame is drawn
@@ -131,9 +144,21 @@ struct Toolkit::Impl {
 void CreateControlSurface(Toolkit::Impl& tk, Window& w);
 void DestroyControlSurface(Window& w);
 void DrawControlWindow(Window& w, std::vector<Action>& actions);
+// Makes the window's font hold the characters of `text` (besides its controls' texts), so that
+// measuring it gives the width it will be drawn at. No ImGui frame may be under way.
+void CoverText(Window& w, std::string_view text);
 // Hands an event to the window's ImGui context.
 void ForwardToImGui(Window& w, const SDL_Event& e);
 bool AnyPopupOpen(Window& w);
+
+// toolkit_keys.cpp: the keyboard in a window of controls.
+// The visible button that Escape (cancel) or Enter (default) presses, or null.
+Button* KeyButton(Window& w, bool cancel);
+// True when the key event must wait for the window's next frame; it is queued again after it.
+bool KeyWaitsForFrame(Window& w, const SDL_Event& e);
+void ControlKeyDown(Window& w, const SDL_Event& e);
+// A window shown again starts as it first did: its first control focused, with no mark.
+void FocusFirstControl(Window& w);
 
 // The SDL key of one of the program's key codes (raises for a code no key has).
 SDL_Keycode SdlKeyOf(int16_t code);

@@ -6,6 +6,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
 
 namespace kiv::x11 {
 namespace {
@@ -15,6 +18,41 @@ constexpr unsigned long kHasFunctions = 1, kHasDecorations = 2;
 constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
 constexpr unsigned long kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16,
                         kDecorMinimize = 32, kDecorMaximize = 64;
+
+struct XWindow {
+    Display* dpy = nullptr;
+    ::Window win = 0;
+};
+
+bool OnX11(SDL_Window* window, XWindow& out) {
+    if (!window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    out.dpy = info.info.x11.display;
+    out.win = info.info.x11.window;
+    return true;
+}
+
+Atom AtomOf(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
+
+bool Viewable(const XWindow& x) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(x.dpy, x.win, &a) != 0 && a.map_state == IsViewable;
+}
+
+bool ReadCardinal(const XWindow& x, Atom property, long& value) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(x.dpy, x.win, property, 0, 1, False, XA_CARDINAL, &actual, &format, &items,
+                                       &after, &data) == Success &&
+                    actual == XA_CARDINAL && format == 32 && items == 1;
+    if (ok) value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return ok;
+}
 
 bool ReadFrameExtents(Display* dpy, ::Window xwin, Atom extents, long (&out)[4]) {
     Atom type = None;
@@ -29,6 +67,13 @@ bool ReadFrameExtents(Display* dpy, ::Window xwin, Atom extents, long (&out)[4])
         for (int i = 0; i < 4; ++i) out[i] = reinterpret_cast<const long*>(data)[i];
     if (data) XFree(data);
     return ok;
+}
+
+void Focus(const XWindow& x) {
+    // RevertToParent: should the window go without a word from us, the focus falls to the root,
+    // where keys still reach the window under the pointer.
+    XSetInputFocus(x.dpy, x.win, RevertToParent, CurrentTime);
+    XFlush(x.dpy);
 }
 
 // Whether the running window manager lists `atom` among what it supports.
@@ -139,6 +184,84 @@ bool AskToDeiconify(SDL_Window* window) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(dpy);
+    return true;
+}
+
+bool SetDialogHints(SDL_Window* window, const DialogHints& hints) {
+    XWindow x;
+    if (!OnX11(window, x)) return false;
+    const Atom type = AtomOf(x.dpy, "_NET_WM_WINDOW_TYPE");
+    const long dialog = static_cast<long>(AtomOf(x.dpy, "_NET_WM_WINDOW_TYPE_DIALOG"));
+    XChangeProperty(x.dpy, x.win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+
+    XWindow owner;
+    const bool owned = OnX11(hints.owner, owner) && owner.win != x.win;
+    if (owned)
+        XSetTransientForHint(x.dpy, x.win, owner.win);
+    else
+        XDeleteProperty(x.dpy, x.win, XA_WM_TRANSIENT_FOR);
+
+    // The dialog comes from the owner's latest input: managers that guard against windows
+    // stealing the focus (metacity) judge a window mapped again by the time of the last input it
+    // had itself, older than the owner's, and leave the focus where it is.
+    const Atom userTime = AtomOf(x.dpy, "_NET_WM_USER_TIME");
+    long time = 0;
+    if (owned && ReadCardinal(owner, userTime, time))
+        XChangeProperty(x.dpy, x.win, userTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+    else
+        XDeleteProperty(x.dpy, x.win, userTime);
+
+    long states[3];
+    int count = 0;
+    if (hints.modal && owned) states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_MODAL"));
+    if (hints.skipTaskbar) {
+        states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_SKIP_TASKBAR"));
+        states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_SKIP_PAGER"));
+    }
+    const Atom state = AtomOf(x.dpy, "_NET_WM_STATE");
+    if (count > 0)
+        XChangeProperty(x.dpy, x.win, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states),
+                        count);
+    else
+        XDeleteProperty(x.dpy, x.win, state);
+    XFlush(x.dpy);
+    return true;
+}
+
+bool WindowManagerRuns(SDL_Window* window) {
+    XWindow x;
+    if (!OnX11(window, x)) return false;
+    const int screen = DefaultScreen(x.dpy);
+    const std::string selection = "WM_S" + std::to_string(screen);
+    if (XGetSelectionOwner(x.dpy, AtomOf(x.dpy, selection.c_str())) != None) return true;
+    // A manager that predates the selection (or skips it) but speaks EWMH.
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(x.dpy, RootWindow(x.dpy, screen), AtomOf(x.dpy, "_NET_SUPPORTING_WM_CHECK"), 0,
+                                          1, False, XA_WINDOW, &actual, &format, &items, &after, &data) == Success &&
+                       actual == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return named;
+}
+
+bool FocusWithoutManager(SDL_Window* window) {
+    XWindow x;
+    if (!OnX11(window, x) || WindowManagerRuns(window) || !Viewable(x)) return false;
+    Focus(x);
+    return true;
+}
+
+bool RefocusWithoutManager(SDL_Window* window) {
+    XWindow x;
+    if (!OnX11(window, x) || WindowManagerRuns(window) || !Viewable(x)) return false;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x.dpy, &focus, &revert);
+    if (focus != None && focus != PointerRoot && focus != DefaultRootWindow(x.dpy)) return false;
+    Focus(x);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Window-manager hints on X11: which functions (move, resize, minimise, maximise, close) and
-// which decorations a window's manager offers, as the Motif hints property tells it.
+// which decorations a window's manager offers, as the Motif hints property tells it; what kind of
+// window a dialog is; and the keyboard focus where no window manager gives it.
 #pragma once
 
 struct SDL_Window;
@@ -33,5 +34,31 @@ bool FrameExtents(SDL_Window* window, int waitMs, int& left, int& right, int& to
 // restore waits for the map, for ever where the manager lets the request pass). False where the
 // window is not on an X11 display.
 bool AskToDeiconify(SDL_Window* window);
+
+// A dialog as the window manager learns it before the window maps: its type, the window it
+// belongs to and, when it is modal for that window, its modal state. Managers of the GNOME family
+// focus a dialog that belongs to the focused window when it maps, never a utility window.
+struct DialogHints {
+    SDL_Window* owner = nullptr;  // null: a dialog of its own
+    bool modal = false;           // only with an owner
+    bool skipTaskbar = false;
+};
+
+// Sets _NET_WM_WINDOW_TYPE_DIALOG, WM_TRANSIENT_FOR and _NET_WM_STATE (modal, skip taskbar and
+// pager) on an unmapped window. Managers drop _NET_WM_STATE when a window is withdrawn: call it
+// before every map. False where the window is not on an X11 display.
+bool SetDialogHints(SDL_Window* window, const DialogHints& hints);
+
+// True where a window manager runs on the window's screen: one owns the ICCCM selection WM_S<n>
+// or names its check window on the root. False too where the window is not on X11.
+bool WindowManagerRuns(SDL_Window* window);
+
+// Where no window manager runs, nobody else moves the keyboard focus: gives it to the window,
+// which must be mapped. Returns whether it did.
+bool FocusWithoutManager(SDL_Window* window);
+
+// Where no window manager runs and the focus went nowhere (None, PointerRoot or the root window,
+// as it does when the focused window goes), gives it to the window. Returns whether it did.
+bool RefocusWithoutManager(SDL_Window* window);
 
 }  // namespace kiv::x11

@@ -12,6 +12,8 @@ thread_local bool inVideoOwn = false;
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+    // The focus given to a window that went unmapped meanwhile: the server keeps the focus where it was.
+    if (error->request_code == X_SetInputFocus && error->error_code == BadMatch) return 0;
     if (videoOwn && !inVideoOwn) {
         inVideoOwn = true;
         const int result = videoOwn(display, error);

@@ -14,8 +14,12 @@ SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME"
 # The program must find the display as a player's session gives it, never a headless driver.
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# These machines have no graphics card: GL is Mesa's software rasteriser, which the setup window
+# does not offer as "Hardware Acceleration (HAL)" unless told to. The cases play on both renderers.
+export KIV_SOFTWARE_HAL=1
 XVFB_PID=""
 WM_PID=""
+WM_GROUP=""
 KIV_PID=""
 KIV_RC=""
 SCREEN_W=0
@@ -24,6 +28,8 @@ SCREEN_H=0
 cleanup() {
   if [[ -n "$KIV_PID" ]]; then kill -9 "$KIV_PID" 2>/dev/null || true; fi
   if [[ -n "$WM_PID" ]]; then kill "$WM_PID" 2>/dev/null || true; fi
+  # A manager started by start_wm leads a process group of its own (D-Bus and the manager).
+  if [[ -n "$WM_GROUP" ]]; then kill -- -"$WM_GROUP" 2>/dev/null || true; fi
   if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
   rm -rf "$WORK"
 }
@@ -70,13 +76,16 @@ start_x() {
   DISPLAY=":$(head -n1 "$WORK/display")"
   export DISPLAY
   wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-  if [[ "$wm" == "--wm" ]]; then
-    openbox >/dev/null 2>&1 &
-    WM_PID=$!
-    # openbox names its check window on the root once it manages the screen.
-    wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
-      fail "openbox did not start"
-  fi
+  if [[ "$wm" == "--wm" ]]; then start_openbox; fi
+}
+
+# start_openbox: openbox on $DISPLAY, waited for until it manages the screen (it names its check
+# window on the root then).
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
+    fail "openbox did not start"
 }
 
 # A sanitized build loses memory inside Mesa's GL driver when the X connection closes and the
@@ -122,24 +131,36 @@ kiv_ended() {
   [[ ! -e /proc/$KIV_PID/stat ]] || [[ "$(awk '{print $3}' "/proc/$KIV_PID/stat" 2>/dev/null)" == Z ]]
 }
 
-# wait_exit SECONDS: waits for the program to end; its status lands in KIV_RC.
+# A case waits for an event of the program (a window shown, the program ended) at least this
+# long before it calls the event missing: a passing case never waits the longer for it, and on two
+# busy processors a sanitized program takes many times a quiet machine's time. Speed is for the
+# benchmarks to measure.
+KIV_MIN_WAIT=60
+# at_least_min_wait SECONDS: SECONDS, or KIV_MIN_WAIT where that is longer.
+at_least_min_wait() { echo $(($1 > KIV_MIN_WAIT ? $1 : KIV_MIN_WAIT)); }
+
+# wait_exit SECONDS: waits for the program to end (SECONDS, at least KIV_MIN_WAIT); its status
+# lands in KIV_RC.
 wait_exit() {
-  local secs=$1
+  local secs
+  secs=$(at_least_min_wait "$1")
   wait_until "$secs" kiv_ended || fail "the program did not end within ${secs}s"
   KIV_RC=0
   wait "$KIV_PID" || KIV_RC=$?
   KIV_PID=""
 }
 
-# expect_exit SECONDS STATUS: the program ends within SECONDS with STATUS.
+# expect_exit SECONDS STATUS: the program ends (within SECONDS, at least KIV_MIN_WAIT) with STATUS.
 expect_exit() {
   wait_exit "$1"
   [[ "$KIV_RC" == "$2" ]] || fail "the program ended with status $KIV_RC, expected $2"
 }
 
-# find_window NAME [SECONDS]: prints the id of a visible window whose title is exactly NAME.
+# find_window NAME [SECONDS]: prints the id of a visible window whose title is exactly NAME, once
+# there is one (waiting SECONDS, at least KIV_MIN_WAIT).
 find_window() {
-  local name=$1 secs=${2:-15} id end
+  local name=$1 secs id end
+  secs=$(at_least_min_wait "${2:-0}")
   end=$(($(now_ms) + secs * 1000))
   while true; do
     id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
@@ -255,14 +276,21 @@ game_copy_with_ball() {
   cp -r "$(dirname "$KIV_BIN")/Bitmaps" "$1/Bitmaps"
 }
 
-# installed_game_plays WHAT: the program on the PATH (`kiv`, started from /) opens its setup
-# window and Quit ends it with status 0; then a saved windowed game starts and Escape ends it with
-# status 0. WHAT names the installation in the messages.
+# installed_game_plays WHAT [DESKTOP_ENTRY]: the program on the PATH (`kiv`, started from /) opens
+# its setup window and Quit ends it with status 0; then a saved windowed game starts and Escape
+# ends it with status 0. WHAT names the installation in the messages. With DESKTOP_ENTRY, the
+# window's class (WM_CLASS) is the entry's StartupWMClass, by which docks match the two.
 installed_game_plays() {
   cd /
   start_kiv kiv
   local setup game
   setup=$(find_window "Enumeration") || fail "the $1 did not open its setup window"
+  if [[ -n "${2:-}" ]]; then
+    local class wanted
+    class=$(xprop -id "$setup" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+    wanted=$(sed -n 's/^StartupWMClass=//p' "$2")
+    [[ -n "$class" && "$class" == "$wanted" ]] || fail "the $1's window class is '$class', its desktop entry's StartupWMClass '$wanted'"
+  fi
   screenshot setup >/dev/null
   # shellcheck disable=SC2086
   click_twips "$setup" $QUIT_BUTTON
@@ -306,14 +334,6 @@ message_box() {
 # ---- Xorg with the dummy video driver: a real X server with RandR and many display modes ----
 # XVFB_PID holds this server's process too, so the EXIT trap and fail treat it like Xvfb.
 XORG_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg/dummy.conf"
-
-# start_openbox: openbox on $DISPLAY, waited for until it manages the screen.
-start_openbox() {
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
-  wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
-    fail "openbox did not start"
-}
 
 # current_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it (a
 # generated mode's name without its "_60.00"). Here and in the cases, awk reads xrandr's output to
@@ -392,4 +412,42 @@ fullscreen_window() {
     [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "" ]] && { echo "$id"; return 0; }
   done
   return 1
+}
+
+# ---- Window managers of players' desktops ----
+
+# WINDOW_MANAGERS: the managers start_wm knows, besides "none".
+WINDOW_MANAGERS="openbox metacity xfwm4 kwin_x11"
+
+# wm_manages: true once a window manager names its check window on the root.
+wm_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null; }
+
+# start_wm NAME: the window manager NAME (one of WINDOW_MANAGERS, or "none" for a bare X server)
+# on $DISPLAY, waited for until it manages the screen. The GNOME and Xfce managers and KWin talk
+# to D-Bus: each gets a session bus of its own, in a process group of its own that the EXIT trap
+# ends. No compositing: the managers' compositors want a GPU these servers lack.
+start_wm() {
+  local name=$1
+  case "$name" in
+    none) return 0 ;;
+    openbox) start_openbox; return 0 ;;
+    metacity) setsid dbus-run-session -- metacity --replace --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4) setsid dbus-run-session -- xfwm4 --replace --compositor=off >"$WORK/wm.log" 2>&1 & ;;
+    kwin_x11) KWIN_COMPOSE=N setsid dbus-run-session -- kwin_x11 --replace >"$WORK/wm.log" 2>&1 & ;;
+    *) fail "start_wm: no window manager named '$name'" ;;
+  esac
+  WM_GROUP=$!
+  wait_until 40 wm_manages || { tail -n 20 "$WORK/wm.log" >&2 || true; fail "$name did not start"; }
+  # The check window comes before the manager has settled (KWin reads its configuration, xfwm4
+  # its theme): a window mapped meanwhile may be managed by half.
+  sleep 1
+}
+
+# x_focus: the id of the window that holds the X keyboard focus, as xdotool names it in decimal;
+# "none" for None or PointerRoot.
+x_focus() {
+  local id
+  id=$(xdotool getwindowfocus -f 2>/dev/null || true)
+  [[ -n "$id" && "$id" != 0 && "$id" != 1 ]] && { echo "$id"; return 0; }
+  echo none
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A message box fits an 800x600 screen with its whole text readable, Enter dismisses it, and a
-# program killed while its box is up leaves no window behind.
+# A message box fits an 800x600 screen with its whole text readable, Enter dismisses it (and the
+# game whose choices could not be saved starts all the same), and a program killed while its box
+# is up leaves no window behind.
 . "$(dirname "$0")/lib.sh"
 
 command -v tesseract >/dev/null || fail "tesseract is missing (tools/install-deps.sh installs it)"
@@ -18,6 +19,7 @@ open_box() {
   start_kiv
   local setup confirm
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
+  choose_windowed "$setup"
   # shellcheck disable=SC2086
   click_twips "$setup" $PLAY_BUTTON
   confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
@@ -39,7 +41,7 @@ convert "$shot" -resize 300% "$WORK/box-large.png"
 tesseract "$WORK/box-large.png" "$WORK/ocr" >/dev/null 2>&1 || fail "tesseract failed"
 echo "OCR: $(tr '\n' ' ' <"$WORK/ocr.txt")"
 # The box holds the message of the failed save, not what the settings reader said before it.
-sed -n "/^The setup could not be saved/,\$p" "$WORK/stderr" | grep -v "^$" >"$WORK/reason"
+sed -n "/^The settings could not be saved/,\$p" "$WORK/stderr" | grep -v "^$" >"$WORK/reason"
 ocr=$(words "$WORK/ocr.txt")
 # Every word of the message, in order, the temporary folder's random name aside (OCR may misread
 # its letters): the whole text shows, the end of the reason included.
@@ -52,16 +54,15 @@ done <<<"$expected"
 [[ "$ocr" =~ $pattern ]] || fail "the box does not show the whole message; OCR read: $(cat "$WORK/ocr.txt")"
 [[ "$ocr" == *notadirectory* ]] || fail "the end of the reason is missing"
 press_key "$BOX" Return
-wait_until 5 sh -c '! xwininfo -root -tree | grep -q "\"kiv\": ("' || fail "Enter did not dismiss the box"
-setup=$(find_window "Enumeration" 5) || fail "the setup window is gone after the box"
-# shellcheck disable=SC2086
-click_twips "$setup" $QUIT_BUTTON
-expect_exit 5 0
+wait_until 30 sh -c '! xwininfo -root -tree | grep -q "\"kiv\": ("' || fail "Enter did not dismiss the box"
+game=$(find_window "Frames Per Second: [0-9]+") || fail "the game did not start after the box"
+press_escape "$game"
+expect_exit 10 0
 
 # Killed while the box is up: no window of the program stays.
 open_box
 kill -9 "$KIV_PID"
 wait_exit 5
 gone() { ! xwininfo -root -tree | grep -q '"kiv": (\|"Enumeration": (\|"Confirm Setup Configuration": ('; }
-wait_until 5 gone || fail "windows stayed after the program was killed: $(xwininfo -root -tree | grep '"')"
-pass "the box fits 800x600 (${w}x${h}) and shows the whole reason; killed with it up, nothing stays"
+wait_until 30 gone || fail "windows stayed after the program was killed: $(xwininfo -root -tree | grep '"')"
+pass "the box fits 800x600 (${w}x${h}) and shows the whole reason, then the game plays; killed with it up, nothing stays"

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +16,16 @@
 #include "tests/support/unprivileged.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "core/error.h"
 #include "platform/settings_internal.h"
@@ -36,6 +43,9 @@ std::string Bytes(const char (&text)[N]) {
 
 class SettingsTest : public ::testing::Test {
 protected:
+    // What a save leaves in the folder: the file, and the lock a save holds while it runs.
+    const std::vector<std::string> kFileAndLock{"settings.ini", "settings.ini.lock"};
+
     void WriteFile(const std::string& text) {
         fs::create_directories(fs::path(store.FilePath("kiv")).parent_path());
         std::ofstream(store.FilePath("kiv")) << text;
@@ -50,6 +60,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(fs::path(store.FilePath("kiv")).parent_path()))
             names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -204,7 +215,7 @@ TEST_F(SettingsTest, SaveSettingsReplacesTheFileOnceWithAllValues) {
                                {"cmbBox", "screen", "1"}});
     EXPECT_EQ(replacements, 1);
     EXPECT_EQ(ReadFile(), "[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=2\nscreen=1\n");
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(FolderEntries(), kFileAndLock);
 }
 
 TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileIntact) {
@@ -216,7 +227,7 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileIntact) {
     });
     EXPECT_THROW(store.SaveSettings("kiv", {{"cmbBox", "res", "5"}, {"cmbBox", "screen", "1"}}), RuntimeError);
     EXPECT_EQ(ReadFile(), before);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"}) << "no temporary file left behind";
+    EXPECT_EQ(FolderEntries(), kFileAndLock) << "no temporary file left behind";
 }
 
 TEST_F(SettingsTest, AnUnwritableFolderIsAPathFileAccessErrorNamingTheFile) {
@@ -303,7 +314,8 @@ TEST_F(SettingsTest, AFileOverTheCapReadsAsEmptyAndASaveKeepsItAside) {
     EXPECT_EQ(fs::file_size(store.FilePath("kiv") + ".too-large-2"), big.size() + 7);
     auto names = FolderEntries();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"settings.ini", "settings.ini.too-large", "settings.ini.too-large-2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.ini", "settings.ini.lock", "settings.ini.too-large",
+                                                "settings.ini.too-large-2"}));
 }
 
 TEST_F(SettingsTest, TheCapIsOneMegabyte) {
@@ -314,7 +326,7 @@ TEST_F(SettingsTest, TheCapIsOneMegabyte) {
     EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 3);
     store.SaveSettings("kiv", {{"cmbBox", "res", "4"}});
     EXPECT_EQ(ReadFile(), atCap.substr(0, atCap.size() - 6) + "res=4\n") << "a save keeps every other line";
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(FolderEntries(), kFileAndLock);
 
     WriteFile(FileOfSize(SettingsStore::kMaxFileBytes + 1, "res=3\n"));
     testing::internal::CaptureStderr();
@@ -426,6 +438,7 @@ TEST_F(SettingsTest, ASaveRemovesTheLeftoversOfInterruptedSaves) {
     std::sort(names.begin(), names.end());
     auto expected = others;
     expected.push_back("settings.ini");
+    expected.push_back("settings.ini.lock");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
     EXPECT_EQ(ReadFile(), "[cmbBox]\nres=2\n");
@@ -479,24 +492,201 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverReplacedUnseen) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
 }
 
-TEST(SettingsLocation, FollowsXdgConfigHomeElseHome) {
+// A snapshot of a folder: every entry's name, inode and last change, for "nothing changed".
+std::vector<std::string> Snapshot(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        out.push_back(e.path().filename().string() + " " + std::to_string(st.st_ino) + " " +
+                      std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(SettingsTest, AFileThatSaysItAllAlreadyIsNotWrittenAndAFolderThatRefusesChangesNothing) {
+    UseDir();
+    const std::string saved = "; mine\n[check]\ncheck1=1\n[cmbBox]\nadapters=0\nrenderer=1\nres=2\nscreen=1\n";
+    WriteFile(saved);
+    const fs::path folder = fs::path(store.FilePath("kiv")).parent_path();
+    const std::vector<SettingsStore::Entry> same = {{"check", "check1", "1"},  {"cmbBox", "adapters", "0"},
+                                                    {"cmbBox", "renderer", "1"}, {"cmbBox", "res", "2"},
+                                                    {"cmbBox", "screen", "1"}};
+    const auto before = Snapshot(folder);
+    store.SaveSettings("kiv", same);
+    EXPECT_EQ(Snapshot(folder), before) << "the file, its folder and no lock: all untouched";
+
+    // A folder no one may write to: the same values still cost nothing, others fail with the reason.
+    fs::permissions(dir, fs::perms(0755));
+    fs::permissions(folder, fs::perms(0555));
+    const int result = test::WherePermissionsApply([&] {
+        if (::access(folder.c_str(), W_OK) == 0) return 1;  // the permission does not hold here
+        try {
+            store.SaveSettings("kiv", same);
+        } catch (const RuntimeError&) {
+            return 2;
+        }
+        try {
+            store.SaveSettings("kiv", {{"cmbBox", "res", "3"}});
+            return 3;
+        } catch (const RuntimeError& e) {
+            if (e.Number() != err::PathFileAccess || e.Description().find("Permission denied") == std::string::npos ||
+                e.Description().find(store.FilePath("kiv")) == std::string::npos)
+                return 4;
+        }
+        return 0;
+    });
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Snapshot(folder), before);
+    EXPECT_EQ(ReadFile(), saved);
+}
+
+TEST_F(SettingsTest, ASaveThatWouldPassTheCapKeepsTheFileAsideAndWritesItsValuesAlone) {
+    UseDir();
+    // Comments up to 15 bytes under the cap: the five keys would take it past.
+    std::string comments;
+    while (comments.size() + 100 <= 1'048'561) comments += "; " + std::string(97, 'c') + "\n";
+    comments += "; " + std::string(1'048'561 - comments.size() - 3, 'c') + "\n";
+    ASSERT_EQ(comments.size(), 1'048'561u);
+    WriteFile(comments);
+    testing::internal::CaptureStderr();
+    store.SaveSettings("kiv", {{"check", "check1", "0"}, {"cmbBox", "adapters", "0"}, {"cmbBox", "renderer", "1"},
+                               {"cmbBox", "res", "6"}, {"cmbBox", "screen", "1"}});
+    testing::internal::GetCapturedStderr();
+    const std::string written = ReadFile();
+    EXPECT_EQ(written, "[check]\ncheck1=0\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=6\nscreen=1\n");
+    EXPECT_LE(written.size(), SettingsStore::kMaxFileBytes);
+    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 6) << "the next start reads the choices back";
+    std::ifstream kept(store.FilePath("kiv") + ".too-large", std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(kept), {}, comments.begin(), comments.end()))
+        << "the comments are kept byte for byte";
+}
+
+TEST_F(SettingsTest, ADanglingLinkGetsAtMostItsOwnFileInAFolderThatIsThere) {
+    UseDir();
+    const fs::path folder = fs::path(store.FilePath("kiv")).parent_path();
+    const fs::path elsewhere = fs::path(dir) / "elsewhere";
+    const struct {
+        const char* what;
+        fs::path target;
+        bool saves;
+    } cases[] = {
+        {"into a folder that is there", elsewhere / "kiv.ini", true},
+        {"into a folder that is not", elsewhere / "a" / "b" / "kiv.ini", false},
+        {"a relative one into a folder that is not", "../nowhere/kiv.ini", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::remove_all(elsewhere);
+        fs::remove_all(fs::path(dir) / "nowhere");
+        fs::create_directories(folder);
+        fs::create_directories(elsewhere);
+        fs::create_symlink(c.target, folder / "settings.ini");
+        const std::optional<RuntimeError> e = test::Raised([&] { store.SaveSettings("kiv", {{"cmbBox", "res", "2"}}); });
+        EXPECT_EQ(!e, c.saves) << (e ? e->Description() : "");
+        if (e) {
+            EXPECT_EQ(e->Number(), err::PathFileAccess);
+            EXPECT_NE(e->Description().find("No such file or directory"), std::string::npos) << e->Description();
+            EXPECT_TRUE(fs::is_empty(elsewhere)) << "no folder made";
+            EXPECT_FALSE(fs::exists(fs::path(dir) / "nowhere"));
+        } else {
+            EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 2);
+        }
+        EXPECT_TRUE(fs::is_symlink(folder / "settings.ini"));
+    }
+}
+
+TEST_F(SettingsTest, TwoSavesAtOnceTakeTurnsAndNeitherRemovesTheOthersFile) {
+    UseDir();
+    WriteFile("; mine\n[cmbBox]\nres=1\n");
+    // The first save stops after writing its temporary file, as a slow disk's sync would hold it.
+    std::promise<std::string> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    store.OnBeforeReplace([&](const std::string& temp) {
+        holding.set_value(temp);
+        released.wait();
+    });
+    std::optional<RuntimeError> firstFailed;
+    std::thread first([&] { firstFailed = test::Raised([&] { store.SaveSettings("kiv", {{"cmbBox", "res", "5"}}); }); });
+    const std::string firstTemp = holding.get_future().get();
+
+    // A second copy of the program saves meanwhile.
+    SettingsStore second(dir);
+    std::optional<RuntimeError> secondFailed;
+    std::atomic<bool> secondDone{false};
+    std::thread other([&] {
+        secondFailed = test::Raised([&] { second.SaveSettings("kiv", {{"cmbBox", "screen", "1"}}); });
+        secondDone = true;
+    });
+    // It waits for the first; were it to run on, it would remove the first's file as a leftover.
+    for (int i = 0; i < 50 && !secondDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(firstTemp)) << "the first save's temporary file was removed under it";
+    release.set_value();
+    first.join();
+    other.join();
+    EXPECT_FALSE(firstFailed) << firstFailed->Description();
+    EXPECT_FALSE(secondFailed) << secondFailed->Description();
+    // The second started from the first's file: both values stand, and the player's line.
+    EXPECT_EQ(ReadFile(), "; mine\n[cmbBox]\nres=5\nscreen=1\n");
+    EXPECT_EQ(FolderEntries(), kFileAndLock);
+}
+
+TEST_F(SettingsTest, ASaveHeldUpTooLongByAnotherGivesUpWithTheReason) {
+    UseDir();
+    WriteFile("[cmbBox]\nres=1\n");
+    // Another copy stopped in the middle of its save holds the lock for good.
+    const int held = ::open((store.FilePath("kiv") + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::optional<RuntimeError> e = test::Raised([&] { store.SaveSettings("kiv", {{"cmbBox", "res", "2"}}); });
+    ::close(held);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Number(), err::PathFileAccess);
+    EXPECT_NE(e->Description().find("another copy of the program is saving"), std::string::npos) << e->Description();
+    EXPECT_EQ(ReadFile(), "[cmbBox]\nres=1\n");
+}
+
+// The folder the settings go to, from the environment as it is given.
+struct Environment {
+    const char* xdg;   // null: unset
+    const char* home;  // null: unset
+};
+
+TEST(SettingsLocation, FollowsXdgConfigHomeElseAUsableHomeElseTheAccountsHome) {
     const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = oldXdg ? oldXdg : "";
     const char* oldHome = std::getenv("HOME");
     const std::string savedHome = oldHome ? oldHome : "";
-    setenv("XDG_CONFIG_HOME", "/tmp/xdg-here", 1);
-    EXPECT_EQ(SettingsStore().FilePath("kiv"), "/tmp/xdg-here/kiv/settings.ini");
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(SettingsStore().FilePath("kiv"), "/home/player/.config/kiv/settings.ini");
-    setenv("XDG_CONFIG_HOME", "relative/dir", 1);  // not absolute: ignored
-    EXPECT_EQ(SettingsStore().FilePath("kiv"), "/home/player/.config/kiv/settings.ini");
-    // No HOME at all: the account's home folder, never the current folder.
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("HOME");
+    test::TempDir home("home");
     const passwd* pw = getpwuid(getuid());
     ASSERT_NE(pw, nullptr);
-    EXPECT_EQ(SettingsStore().FilePath("kiv"), std::string(pw->pw_dir) + "/.config/kiv/settings.ini");
+    const std::string account = std::string(pw->pw_dir) + "/.config/kiv/settings.ini";
+    const std::string inHome = home.Path() + "/.config/kiv/settings.ini";
+    const struct {
+        Environment env;
+        std::string expected;
+    } cases[] = {
+        {{"/tmp/xdg-here", home.Path().c_str()}, "/tmp/xdg-here/kiv/settings.ini"},
+        {{nullptr, home.Path().c_str()}, inHome},
+        {{"relative/dir", home.Path().c_str()}, inHome},  // not absolute: ignored
+        // A HOME that would put the settings wherever the program was started, or nowhere: the
+        // account's home folder, as with no HOME at all.
+        {{nullptr, "relative/home"}, account},
+        {{nullptr, "."}, account},
+        {{nullptr, ""}, account},
+        {{nullptr, "/nonexistent/home/of/nobody"}, account},
+        {{nullptr, nullptr}, account},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.env.xdg ? c.env.xdg : "(unset)") + " " + (c.env.home ? c.env.home : "(unset)"));
+        if (c.env.xdg) setenv("XDG_CONFIG_HOME", c.env.xdg, 1); else unsetenv("XDG_CONFIG_HOME");
+        if (c.env.home) setenv("HOME", c.env.home, 1); else unsetenv("HOME");
+        EXPECT_EQ(SettingsStore().FilePath("kiv"), c.expected);
+    }
     if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
     if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
 }

@@ -279,7 +279,7 @@ struct FileSizeLimit {
     void (*oldHandler)(int) = nullptr;
 };
 
-TEST_F(Confirmation, AFailedSaveKeepsTheOldFileAndTheSetupWindow) {
+TEST_F(Confirmation, AFailedSaveSaysTheChoiceIsNotRememberedKeepsTheOldFileAndPlays) {
     const std::string old = "[cmbBox]\nres=1\n";
     rig.WriteSettings(old);
     rig.Load();
@@ -287,19 +287,29 @@ TEST_F(Confirmation, AFailedSaveKeepsTheOldFileAndTheSetupWindow) {
         FileSizeLimit limit(old.size());
         Play(&acc.OKButton);
     }
-    EXPECT_TRUE(shown);
     EXPECT_EQ(rig.SettingsText(), old);
     ASSERT_EQ(rig.messages.size(), 1u);
+    EXPECT_NE(rig.messages[0].find("the choice will not be remembered"), std::string::npos) << rig.messages[0];
     EXPECT_NE(rig.messages[0].find("Error 75"), std::string::npos) << rig.messages[0];
-    EXPECT_TRUE(rig.starts.empty());
-    EXPECT_TRUE(frm.Visible());
+    EXPECT_EQ(rig.starts.size(), 1u) << "the game starts as chosen";
+    EXPECT_FALSE(frm.Visible());
     EXPECT_FALSE(acc.Visible());
+}
 
-    // The setup window still works: the next try saves and starts.
+TEST_F(Confirmation, AFileThatHoldsTheChoicesAlreadyIsNotWrittenAndSaysNothing) {
+    // What Ok would save, as an earlier Ok saved it, and a disk that takes not one byte more.
+    rig.Load();
     Play(&acc.OKButton);
-    EXPECT_EQ(rig.starts.size(), 1u);
-    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "res", -9), 1);
-    EXPECT_NE(rig.SettingsText(), old);
+    ASSERT_EQ(rig.starts.size(), 1u);
+    const std::string saved = rig.SettingsText();
+    rig.messages.clear();
+    {
+        FileSizeLimit limit(0);
+        Play(&acc.OKButton);
+    }
+    EXPECT_TRUE(rig.messages.empty()) << rig.messages[0];
+    EXPECT_EQ(rig.starts.size(), 2u);
+    EXPECT_EQ(rig.SettingsText(), saved);
 }
 
 }  // namespace

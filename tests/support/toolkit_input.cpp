@@ -18,7 +18,7 @@ void PushInput(SDL_Event e) {
 
 }  // namespace
 
-void InjectKeyDown(Toolkit&, Window& w, int16_t keyCode) {
+void InjectKeyDown(Toolkit&, Window& w, int16_t keyCode, int16_t shift) {
     w.Touch();
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -26,15 +26,15 @@ void InjectKeyDown(Toolkit&, Window& w, int16_t keyCode) {
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = SdlKeyOf(keyCode);
     e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    e.key.keysym.mod = static_cast<uint16_t>(((shift & 1) ? KMOD_LSHIFT : 0) | ((shift & 2) ? KMOD_LCTRL : 0) |
+                                             ((shift & 4) ? KMOD_LALT : 0));
     e.key.timestamp = SDL_GetTicks();
     PushInput(e);
-    if (w.GetImpl().imgui) {
-        // ImGui reads keys as held or not per frame: let it see the key down for one frame.
-        SDL_Event up = e;
-        up.type = SDL_KEYUP;
-        up.key.state = SDL_RELEASED;
-        w.GetImpl().afterFrame.push_back(up);
-    }
+    // Released at once, as a quick hand or xdotool does: the pump must still let a window of
+    // controls see the key down for a frame.
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    PushInput(e);
 }
 
 void InjectMouseMove(Toolkit&, Window& w, int32_t x, int32_t y) {

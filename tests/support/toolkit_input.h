@@ -8,7 +8,8 @@
 
 namespace kiv::test {
 
-void InjectKeyDown(Toolkit& tk, Window& w, int16_t keyCode);
+// A key pressed and released; shift as the KeyDown handlers get it (1 Shift, 2 Ctrl, 4 Alt).
+void InjectKeyDown(Toolkit& tk, Window& w, int16_t keyCode, int16_t shift = 0);
 void InjectMouseMove(Toolkit& tk, Window& w, int32_t x, int32_t y);
 void InjectClick(Toolkit& tk, Window& w, int32_t x, int32_t y);
 void InjectClose(Toolkit& tk, Window& w);

@@ -197,6 +197,7 @@ TEST_F(ToolkitTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
     tk->DoEvents();
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(cancels, 0);
+    tk->DoEvents();  // the release has a frame of its own
     test::InjectKeyDown(*tk, w, key::Escape);
     tk->DoEvents();
     EXPECT_EQ(cancels, 1);

@@ -1,0 +1,142 @@
+# The player's keyboard on a desktop: which window has the X focus as the setup window, the
+# confirmation window, a message box and the game come and go, and every step taken with keys
+# alone. Sourced after lib.sh by the cases that run it on a display of their own (X servers with
+# each window manager, Xwayland under a Wayland compositor): DISPLAY is set and the desktop's
+# manager, if any, runs.
+
+# focus_name: the window with the focus, by the names the flow gave its windows, for messages.
+focus_name() {
+  local f
+  f=$(x_focus)
+  case "$f" in
+    "${FLOW_SETUP:-}") echo "the setup window" ;;
+    "${FLOW_CONFIRM:-}") echo "the confirmation window" ;;
+    "${FLOW_BOX:-}") echo "the message box" ;;
+    "${FLOW_GAME:-}") echo "the game window" ;;
+    none) echo "none" ;;
+    *) echo "window $f ($(xdotool getwindowname "$f" 2>/dev/null || echo unnamed))" ;;
+  esac
+}
+
+flow_has_box() { [[ -n "$(message_box)" ]]; }
+
+# focus_is ID: true while window ID has the X focus.
+focus_is() { [[ "$(x_focus)" == "$1" ]]; }
+
+# expect_focus ID WHAT WHEN: window ID (called WHAT) gets the focus within 10 s; WHEN says after what.
+expect_focus() {
+  wait_until 10 focus_is "$1" || fail "[$FLOW_LABEL] $3: the focus is on $(focus_name), not on $2"
+  echo "[$FLOW_LABEL] $3: the focus is on $2"
+}
+
+# expect_dialog ID OWNER WHAT: window ID is a dialog transient for OWNER; MODAL too when $4 is "modal".
+expect_dialog() {
+  local type state transient
+  type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null || true)
+  state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null || true)
+  transient=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+  [[ "$type" == *"= _NET_WM_WINDOW_TYPE_DIALOG" ]] || fail "[$FLOW_LABEL] $3 is not a dialog: $type"
+  [[ -n "$transient" ]] && (( transient == $2 )) || fail "[$FLOW_LABEL] $3 is transient for '$transient', not the setup window $2"
+  if [[ "${4:-}" == modal ]]; then
+    [[ "$state" == *_NET_WM_STATE_MODAL* && "$state" == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+      fail "[$FLOW_LABEL] $3 is not modal and out of the taskbar: $state"
+  fi
+}
+
+# keys KEY...: keys pressed and released as a keyboard sends them, to whichever window has the
+# focus (so a key that lands on the wrong window shows in what follows), a little apart.
+keys() {
+  local k
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep 0.15
+  done
+}
+
+# choose_windowed_by_keys: on the setup window (focused, its first list focused as it opens), Tab
+# to the screen choice; Alt+Down opens it and Escape closes it unchanged; Space opens it again, Down
+# goes to "Windowed" and Enter takes it.
+choose_windowed_by_keys() { keys Tab Tab Tab alt+Down Escape space Down Return; }
+
+# expect_game_and_escape WHEN: the windowed game opens with the focus, and Escape ends it with 0.
+expect_game_and_escape() {
+  FLOW_GAME=$(find_window "Frames Per Second: [0-9]+") || fail "[$FLOW_LABEL] $1 did not start the game"
+  expect_focus "$FLOW_GAME" "the game window" "the game window mapped after $1"
+  keys Escape
+  expect_exit 10 0
+}
+
+# keyboard_flow LABEL: the whole flow on the current display; LABEL names the desktop in messages.
+# The first run has its settings folder blocked (a file stands where it goes), so its Ok shows a
+# message box before the game; the second saves.
+keyboard_flow() {
+  FLOW_LABEL=$1
+  FLOW_SETUP="" FLOW_CONFIRM="" FLOW_BOX="" FLOW_GAME=""
+  rm -rf "$XDG_CONFIG_HOME/kiv"
+  : >"$XDG_CONFIG_HOME/kiv"
+  # The pointer away from the windows: a focus that follows the mouse must not decide anything.
+  xdotool mousemove 1 1
+  start_kiv
+  FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open"
+  expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped"
+  sleep 0.5 # its first frames
+  choose_windowed_by_keys
+  # Enter on a list presses the default button, "Play !".
+  keys Return
+  FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window"
+  expect_dialog "$FLOW_CONFIRM" "$FLOW_SETUP" "the confirmation window" modal
+  expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped"
+  sleep 0.3
+
+  # Tab from the check box to Cancel (its mark kept as a picture), and Enter presses it: back to
+  # the setup window.
+  keys Tab
+  sleep 0.2
+  screenshot cancel-focused "$FLOW_CONFIRM" >/dev/null
+  keys Return
+  wait_until 10 window_gone "$FLOW_CONFIRM" || fail "[$FLOW_LABEL] Enter on the focused Cancel left the confirmation window up"
+  kiv_ended && fail "[$FLOW_LABEL] Enter on the focused Cancel ended the program"
+  expect_focus "$FLOW_SETUP" "the setup window" "Cancel"
+
+  # Escape cancels too.
+  keys Return
+  FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window again"
+  expect_dialog "$FLOW_CONFIRM" "$FLOW_SETUP" "the confirmation window shown again" modal
+  expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped again"
+  keys Escape
+  wait_until 10 window_gone "$FLOW_CONFIRM" || fail "[$FLOW_LABEL] Escape left the confirmation window up"
+  expect_focus "$FLOW_SETUP" "the setup window" "Escape"
+  [[ -f "$XDG_CONFIG_HOME/kiv" ]] || fail "[$FLOW_LABEL] Cancel or Escape touched the settings"
+
+  # Tab to Cancel and Shift+Tab back to the check box, Space ticks it, and Enter on it presses the
+  # default button, Ok: the save fails, a message box over the setup window says so, Enter
+  # dismisses it and the game starts.
+  keys Return
+  FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window a third time"
+  expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped a third time"
+  keys Tab shift+Tab space Return
+  wait_until 10 flow_has_box || fail "[$FLOW_LABEL] no message box after the failed save"
+  FLOW_BOX=$(( $(message_box) )) # decimal, as xdotool names windows
+  expect_dialog "$FLOW_BOX" "$FLOW_SETUP" "the message box"
+  expect_focus "$FLOW_BOX" "the message box" "the message box mapped"
+  sleep 0.3
+  keys Return
+  expect_game_and_escape "the message box"
+
+  # Again with the folder free: Enter on the confirmation window's first control, the check box
+  # as it opens, presses Ok, which saves.
+  rm -f "$XDG_CONFIG_HOME/kiv"
+  FLOW_SETUP="" FLOW_CONFIRM="" FLOW_BOX="" FLOW_GAME=""
+  start_kiv
+  FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open again"
+  expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped again"
+  sleep 0.5
+  choose_windowed_by_keys
+  keys Return
+  FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window in the second run"
+  expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped in the second run"
+  sleep 0.3
+  keys Return
+  expect_game_and_escape "Ok"
+  expect_settings 0 0 0 0 1
+}

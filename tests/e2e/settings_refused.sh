@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Settings that cannot be written: the game plays as chosen all the same, and nothing on disk
+# changes. In a read-only settings folder a file that already holds the choices is not written
+# at all, so nothing is said; one that would change gets the message "the choice will not be
+# remembered" with the reason; on a full disk (a small tmpfs) likewise. The program runs as an
+# unprivileged user (nobody) when the test runs as root, so that the permission bits hold; the
+# tmpfs needs root to be mounted.
+. "$(dirname "$0")/lib.sh"
+
+(( $(id -u) == 0 )) || fail "this case mounts a tmpfs and runs the program as nobody: it needs root"
+chmod 711 "$WORK"
+game_dir="$WORK/game"
+game_copy_with_ball "$game_dir"
+chmod -R a+rX "$game_dir"
+home="$WORK/home"
+mkdir -p "$home"
+chown nobody "$home"
+start_x 1024x768
+
+# play_as_player [EXPECTED]: the saved windowed game started by Return on the setup window, as
+# nobody; with EXPECTED, a message box saying it comes first and is dismissed; then Escape ends
+# the game with status 0.
+play_as_player() {
+  KIV_PRELOAD=""
+  sanitizer_preload "$game_dir/kiv"
+  : >"$WORK/stderr"
+  xdotool keyup Return Escape 2>/dev/null || true
+  setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$home" XDG_CACHE_HOME="$home/.cache" \
+    XDG_CONFIG_HOME="$XDG_CONFIG_HOME" ${KIV_PRELOAD:+LD_PRELOAD="$KIV_PRELOAD"} "$game_dir/kiv" 2>"$WORK/stderr" &
+  KIV_PID=$!
+  local setup game box
+  setup=$(find_window "Enumeration") || fail "the setup window did not open"
+  sleep 0.3 # its first frames
+  press_key "$setup" Return
+  if [[ -n "${1:-}" ]]; then
+    wait_until 15 has_message_box || fail "no message box said the choice will not be remembered"
+    grep -qF "the choice will not be remembered" "$WORK/stderr" || fail "the message does not say the choice is not remembered"
+    grep -qF "$1" "$WORK/stderr" || fail "the message does not give the reason \"$1\""
+    box=$(message_box)
+    screenshot "box-${1// /-}" "$box" >/dev/null
+    dismiss_box "$box"
+  fi
+  game=$(find_window "Frames Per Second: [0-9]+") || fail "the game did not start"
+  if [[ -z "${1:-}" ]] && grep -q "could not be saved" "$WORK/stderr"; then fail "a save that was not needed failed"; fi
+  press_escape "$game"
+  expect_exit 10 0
+}
+has_message_box() { [[ -n "$(message_box)" ]]; }
+# on_disk: every entry under the settings folder with its inode, size, mode and last changes.
+on_disk() { find "$XDG_CONFIG_HOME" -printf '%p %i %s %m %T@ %C@\n' | sort; }
+
+# A read-only settings folder whose file holds the choices already: nothing to write, nothing said.
+write_settings 1 0 1 0 1
+chown -R nobody "$XDG_CONFIG_HOME"
+chmod 555 "$XDG_CONFIG_HOME/kiv"
+before=$(on_disk)
+play_as_player
+[[ "$(on_disk)" == "$before" ]] || fail "the read-only folder changed: $(diff <(echo "$before") <(on_disk))"
+
+# The same folder, a file the save would change (a key given twice loses its second line).
+chmod 755 "$XDG_CONFIG_HOME/kiv"
+printf '[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=0\nscreen=1\nscreen=1\n' >"$SETTINGS"
+chown nobody "$SETTINGS"
+chmod 555 "$XDG_CONFIG_HOME/kiv"
+before=$(on_disk)
+play_as_player "Permission denied"
+[[ "$(on_disk)" == "$before" ]] || fail "the read-only folder changed: $(diff <(echo "$before") <(on_disk))"
+
+# A full disk: a 64 KB tmpfs, filled up.
+chmod 755 "$XDG_CONFIG_HOME/kiv"
+disk="$WORK/disk"
+mkdir -p "$disk"
+mount -t tmpfs -o size=64k,uid=65534,gid=65534,mode=0755 kiv-e2e-full "$disk"
+trap 'umount "$disk" 2>/dev/null || true; cleanup' EXIT
+XDG_CONFIG_HOME="$disk/config"
+SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
+mkdir -p "$XDG_CONFIG_HOME/kiv"
+printf '[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=0\nscreen=1\nscreen=1\n' >"$SETTINGS"
+# The lock a save takes is made ahead, as an earlier save left it: then only the data misses room.
+: >"$SETTINGS.lock"
+chown -R nobody "$XDG_CONFIG_HOME"
+head -c 1M /dev/zero >"$disk/filler" 2>/dev/null || true
+(( $(df --output=avail -B1 "$disk" | tail -n1) == 0 )) || fail "the tmpfs is not full"
+before=$(on_disk)
+saved=$(cat "$SETTINGS")
+play_as_player "No space left on device"
+[[ "$(on_disk)" == "$before" ]] || fail "the full disk changed: $(diff <(echo "$before") <(on_disk))"
+[[ "$(cat "$SETTINGS")" == "$saved" ]] || fail "the settings file changed on the full disk"
+
+pass "read-only folder: the same choices play with nothing said or written; changed ones play after \"Permission denied\"; full disk: play after \"No space left on device\"; nothing on disk changed"

@@ -1,0 +1,215 @@
+# Helpers of the Wayland cases, sourced after lib.sh: a compositor started headless by the case
+# in a process group of its own, and ways to see and drive it. Every case ends its compositor,
+# whatever way the case ends.
+: "${KIV_WL_INPUT:?KIV_WL_INPUT must name the virtual input helper}"
+: "${KIV_SDL_MODES:?KIV_SDL_MODES must name the display-mode lister}"
+COMPOSITOR_PGID=""
+COMPOSITOR_LOG="$WORK/compositor.log"
+INPUT_PID=""
+INPUT_FD=""
+OUTPUT_W=0
+OUTPUT_H=0
+
+wayland_cleanup() {
+  if [[ -n "$KIV_PID" ]]; then kill -9 "$KIV_PID" 2>/dev/null || true; KIV_PID=""; fi
+  if [[ -n "$INPUT_PID" ]]; then kill "$INPUT_PID" 2>/dev/null || true; fi
+  if [[ -n "$COMPOSITOR_PGID" ]]; then
+    kill -TERM -- "-$COMPOSITOR_PGID" 2>/dev/null || true
+    wait_until 5 sh -c "! kill -0 -- -$COMPOSITOR_PGID 2>/dev/null" || kill -KILL -- "-$COMPOSITOR_PGID" 2>/dev/null || true
+  fi
+  cleanup
+}
+trap wayland_cleanup EXIT
+
+# fail keeps what the compositor showed and said before the shared report.
+eval "lib_$(declare -f fail)"
+fail() {
+  if [[ -n "$COMPOSITOR_PGID" && -n "${WAYLAND_DISPLAY:-}" ]]; then
+    grim "$ARTIFACTS/$CASE-failure-output.png" 2>/dev/null || true
+    if [[ -n "${SWAYSOCK:-}" ]]; then echo "--- sway's windows:" >&2; sway_windows >&2 || true; fi
+  fi
+  if [[ -s "$COMPOSITOR_LOG" ]]; then echo "--- compositor log (end):" >&2; tail -n 15 "$COMPOSITOR_LOG" >&2; fi
+  lib_fail "$@"
+}
+
+# as_compositor_user: the words that run a command as the user a compositor runs as: nobody when
+# this is root (sway refuses root), else this user.
+compositor_user() {
+  if [[ $(id -u) -eq 0 ]]; then echo nobody; else id -un; fi
+}
+
+# start_sway [WIDTHxHEIGHT]: sway headless on an output of that size (1280x1024 by default),
+# with Xwayland, windows floating at their own size. Exports WAYLAND_DISPLAY, XDG_RUNTIME_DIR,
+# SWAYSOCK and DISPLAY (its Xwayland), and gives the seat the virtual pointer and keyboard.
+start_sway() {
+  local mode=${1:-1280x1024} user run=("env") runtime="$WORK/run"
+  OUTPUT_W=${mode%x*}
+  OUTPUT_H=${mode#*x}
+  user=$(compositor_user)
+  mkdir -m 0700 "$runtime"
+  if [[ $(id -u) -eq 0 ]]; then
+    chmod 0711 "$WORK"
+    chown nobody:nogroup "$runtime"
+    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
+  fi
+  # Xwayland admits only its own user: the program and xdotool run as this one.
+  cat >"$WORK/sway.conf" <<CONF
+xwayland enable
+output HEADLESS-1 mode $mode
+for_window [app_id=".*"] floating enable
+for_window [class=".*"] floating enable
+exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null; echo "\$DISPLAY" >$runtime/x-display'
+CONF
+  chmod 0644 "$WORK/sway.conf"
+  # setsid: sway, Xwayland and whatever they start share one process group, ended as one.
+  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$WORK/sway.conf" >"$COMPOSITOR_LOG" 2>&1 &
+  COMPOSITOR_PGID=$!
+  export XDG_RUNTIME_DIR="$runtime"
+  wait_until 30 sh -c "ls '$runtime' | grep -q '^wayland-[0-9]*\$'" || fail "sway did not start (as $user)"
+  WAYLAND_DISPLAY=$(ls "$runtime" | grep '^wayland-[0-9]*$' | head -n1)
+  export WAYLAND_DISPLAY
+  wait_until 30 sh -c "ls '$runtime' | grep -q '^sway-ipc\..*\.sock\$'" || fail "sway opened no IPC socket"
+  SWAYSOCK="$runtime/$(ls "$runtime" | grep '^sway-ipc\..*\.sock$' | head -n1)"
+  export SWAYSOCK
+  wait_until 30 test -s "$runtime/x-display" || fail "sway started no Xwayland"
+  DISPLAY=$(head -n1 "$runtime/x-display")
+  export DISPLAY
+  wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "sway's Xwayland on $DISPLAY does not answer"
+  start_input
+}
+
+# start_input: the virtual pointer and keyboard (kiv_wl_input) on the seat, taking commands
+# through wl_input.
+start_input() {
+  mkfifo "$WORK/input.fifo"
+  : >"$WORK/input.out"
+  "$KIV_WL_INPUT" "$OUTPUT_W" "$OUTPUT_H" <"$WORK/input.fifo" >"$WORK/input.out" 2>"$WORK/input.err" &
+  INPUT_PID=$!
+  exec {INPUT_FD}>"$WORK/input.fifo"
+  wait_until 20 grep -qx ready "$WORK/input.out" || fail "the virtual input did not start: $(cat "$WORK/input.err")"
+}
+
+# wl_input COMMAND...: one command to the virtual devices ("move X Y", "click", "key NAME"),
+# waited for until the compositor has taken it.
+wl_input() {
+  local before
+  before=$(grep -cx ok "$WORK/input.out" || true)
+  echo "$*" >&"$INPUT_FD"
+  wait_until 10 sh -c "[ \$(grep -cx ok '$WORK/input.out') -gt $before ]" ||
+    fail "the virtual input did not take '$*': $(cat "$WORK/input.err")"
+}
+
+# sway_windows: one line per client window: NAME<TAB>X Y W H (its content on the output)
+# FULLSCREEN SHELL FOCUSED.
+sway_windows() {
+  swaymsg -t get_tree | jq -r '.. | objects | select(.pid? != null and (.type == "con" or .type == "floating_con"))
+    | "\(.name)\t\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height) \(.fullscreen_mode) \(.shell) \(.focused)"'
+}
+
+# sway_window NAME [SECONDS]: "X Y W H FULLSCREEN SHELL FOCUSED" of the window titled exactly NAME,
+# waited for until it is there.
+sway_window() {
+  local name=$1 secs=${2:-15} line end
+  end=$(($(now_ms) + secs * 1000))
+  while true; do
+    line=$(sway_windows 2>/dev/null | awk -F'\t' -v n="$name" '$1 ~ "^" n "$" && !found { print $2; found = 1 }')
+    if [[ -n "$line" ]]; then echo "$line"; return 0; fi
+    (( $(now_ms) > end )) && break
+    sleep 0.1
+  done
+  echo "no window named '$name' within ${secs}s" >&2
+  return 1
+}
+
+# sway_focused NAME: true while the window titled NAME has the focus.
+sway_focused() { [[ "$(sway_window "$1" 1 2>/dev/null | awk '{print $7}')" == true ]]; }
+
+# output_shot FILE [X Y W H]: a picture of the output (or of that part of it).
+output_shot() {
+  if [[ $# -gt 1 ]]; then grim -g "$2,$3 ${4}x$5" "$1"; else grim "$1"; fi
+}
+
+# wl_paddle_under X Y W H PX: true when, in a window whose content lies at X Y W H on the output,
+# the paddle's left edge is within 4 pixels of client x PX.
+wl_paddle_under() {
+  output_shot "$WORK/frame.png" "$1" "$2" "$3" "$4" || return 1
+  local span
+  span=$(paddle_span "$WORK/frame.png" $(($4 - 32)) $(($4 - 24)))
+  [[ -n "$span" && "${span%% *}" -ge $(($5 - 4)) && "${span%% *}" -le $(($5 + 4)) ]]
+}
+
+# paddle_at_bottom: true when the paddle shows in the output's bottom tenth: the playfield, whose
+# paddle runs 24 to 32 rows above its bottom, is stretched over the whole output.
+paddle_at_bottom() {
+  output_shot "$WORK/output.png" || return 1
+  [[ -n "$(paddle_span "$WORK/output.png" $((OUTPUT_H * 9 / 10)) $((OUTPUT_H - 1)))" ]]
+}
+
+# sdl_mode_item WIDTH HEIGHT [DRIVER]: the item of the game's resolution list that is WIDTHxHEIGHT,
+# as SDL lists the first display's modes under DRIVER (the session's default when none): the
+# list is the modes smallest first, one for each size and rate.
+sdl_mode_item() {
+  local item lister=(env -u SDL_VIDEODRIVER "$KIV_SDL_MODES")
+  [[ -n "${3:-}" ]] && lister=(env SDL_VIDEODRIVER="$3" "$KIV_SDL_MODES")
+  item=$("${lister[@]}" | awk '$1 == "mode" { print $2, $3, $4 }' |
+    sort -n -k1,1 -k2,2 -k3,3 -u | awk -v w="$1" -v h="$2" '$1 == w && $2 == h && item == "" { item = NR - 1 } END { print item }')
+  [[ -n "$item" ]] || fail "SDL lists no ${1}x$2 mode${3:+ under $3}"
+  echo "$item"
+}
+
+# sway_fullscreen: "X Y W H" of the full-screen window on sway's output; fails when there is none.
+sway_fullscreen() {
+  local line
+  line=$(swaymsg -t get_tree | jq -r '.. | objects | select(.pid? != null and .fullscreen_mode? == 1)
+    | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"' | head -n1)
+  [[ -n "$line" ]] && echo "$line"
+}
+
+# sway_covers: true while a full-screen window lies over the whole output.
+sway_covers() { [[ "$(sway_fullscreen 2>/dev/null)" == "0 0 $OUTPUT_W $OUTPUT_H" ]]; }
+
+# sway_start_game RES SCREEN: the program with saved settings (the confirmation skipped, the
+# reference renderer, resolution item RES, SCREEN 0 full screen or 1 windowed), its game begun
+# with Return on the setup window once that has the focus.
+sway_start_game() {
+  write_settings 1 0 1 "$1" "$2"
+  start_kiv
+  sway_window Enumeration 30 >/dev/null || fail "the setup window did not open"
+  wait_until 15 sway_focused Enumeration || fail "the setup window did not get the focus"
+  sleep 0.5 # its first frames
+  wl_input key Return
+}
+
+# sway_plays [DRIVER]: on sway (already started), the program under SDL's video driver DRIVER
+# (the session's choice, Xwayland, when none): a windowed game plays with the paddle under the
+# pointer, full screen at the output's own mode and at 1024x768 covers the output; Escape ends
+# each with status 0.
+sway_plays() {
+  local driver=${1:-} item game x y w h
+  KIV_LAUNCH=()
+  [[ -n "$driver" ]] && KIV_LAUNCH=(env SDL_VIDEODRIVER="$driver")
+  item=$(sdl_mode_item 800 600 "$driver")
+  sway_start_game "$item" 1
+  game=$(sway_window "Frames Per Second: [0-9]+" 30) || fail "windowed: no game window"
+  read -r x y w h _ <<<"$game"
+  [[ "$w $h" == "800 600" ]] || fail "windowed: the game window is ${w}x$h, expected 800x600"
+  wl_input move $((x + 300)) $((y + 400))
+  wait_until 15 wl_paddle_under "$x" "$y" "$w" "$h" 300 || fail "windowed: the paddle is not under the pointer"
+  cp "$WORK/frame.png" "$ARTIFACTS/$CASE-windowed.png"
+  wl_input key Escape
+  expect_exit 15 0
+  local mode
+  for mode in "${OUTPUT_W}x$OUTPUT_H" 1024x768; do
+    item=$(sdl_mode_item "${mode%x*}" "${mode#*x}" "$driver")
+    sway_start_game "$item" 0
+    wait_until 20 sway_covers || fail "full screen $mode: no full-screen window over the ${OUTPUT_W}x$OUTPUT_H output" \
+      "(full screen: $(sway_fullscreen || echo none))"
+    wait_until 15 paddle_at_bottom || fail "full screen $mode: the game does not fill the output"
+    cp "$WORK/output.png" "$ARTIFACTS/$CASE-fullscreen-$mode.png"
+    kiv_ended && fail "full screen $mode: the program ended"
+    wl_input key Escape
+    expect_exit 15 0
+  done
+}

@@ -1,0 +1,46 @@
+// Arbitrary bytes as a bitmap file, read the way the game reads its textures: whatever the bytes,
+// the read ends with an image or a refusal, an image is ARGB within the texture limit, and both
+// the file-sized and the scaled, keyed texels can be taken from it.
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sdl/bitmap_file.h"
+
+namespace {
+
+using namespace kiv::gfx;
+
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "after the read: %s\n", what);
+    std::abort();
+}
+
+// The limit of the smaller devices the game meets; the reference device's is larger still.
+constexpr detail::TextureLimit kLimit{8192, 8192};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;  // SDL makes no stream over nothing; an empty file fails at its header
+    SDL_RWops* in = SDL_RWFromConstMem(data, static_cast<int>(size));
+    Check(in != nullptr, "a stream over the bytes");
+    HRESULT hr = 1;
+    SDL_Surface* image = detail::DecodeBitmap(in, size, kLimit, hr);
+    SDL_RWclose(in);
+    Check(image ? hr == D3D_OK : hr == D3DXERR_INVALIDDATA, "an image, or a refusal as invalid data");
+    if (!image) return 0;
+    Check(image->format->format == SDL_PIXELFORMAT_ARGB8888, "ARGB pixels");
+    Check(image->w > 0 && image->h > 0 && uint32_t(image->w) <= kLimit.width && uint32_t(image->h) <= kLimit.height,
+          "a size within the limit");
+    const auto own = detail::SampleTexels(image, uint32_t(image->w), uint32_t(image->h), 0);
+    Check(own.size() == size_t(image->w) * size_t(image->h), "texels at the file's size");
+    const auto scaled = detail::SampleTexels(image, 64, 16, 0xFF000000u);
+    Check(scaled.size() == 64 * 16, "texels scaled to 64 x 16");
+    for (uint32_t p : scaled) Check(p != 0xFF000000u, "the colour key made transparent");
+    SDL_FreeSurface(image);
+    return 0;
+}

@@ -2,13 +2,13 @@
 // manager reads (openbox, xfwm4, KWin, Mutter, Marco).
 #include "platform/x11/wm_hints.h"
 
-#include "platform/x11/unmanaged.h"
-
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <string>
 
 namespace kiv::x11 {
 namespace {
@@ -229,16 +229,34 @@ bool SetDialogHints(SDL_Window* window, const DialogHints& hints) {
     return true;
 }
 
+bool WindowManagerRuns(SDL_Window* window) {
+    XWindow x;
+    if (!OnX11(window, x)) return false;
+    const int screen = DefaultScreen(x.dpy);
+    const std::string selection = "WM_S" + std::to_string(screen);
+    if (XGetSelectionOwner(x.dpy, AtomOf(x.dpy, selection.c_str())) != None) return true;
+    // A manager that predates the selection (or skips it) but speaks EWMH.
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(x.dpy, RootWindow(x.dpy, screen), AtomOf(x.dpy, "_NET_SUPPORTING_WM_CHECK"), 0,
+                                          1, False, XA_WINDOW, &actual, &format, &items, &after, &data) == Success &&
+                       actual == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return named;
+}
+
 bool FocusWithoutManager(SDL_Window* window) {
     XWindow x;
-    if (!OnX11(window, x) || !Unmanaged(window) || !Viewable(x)) return false;
+    if (!OnX11(window, x) || WindowManagerRuns(window) || !Viewable(x)) return false;
     Focus(x);
     return true;
 }
 
 bool RefocusWithoutManager(SDL_Window* window) {
     XWindow x;
-    if (!OnX11(window, x) || !Unmanaged(window) || !Viewable(x)) return false;
+    if (!OnX11(window, x) || WindowManagerRuns(window) || !Viewable(x)) return false;
     ::Window focus = None;
     int revert = 0;
     XGetInputFocus(x.dpy, &focus, &revert);

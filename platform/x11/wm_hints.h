@@ -49,6 +49,10 @@ struct DialogHints {
 // before every map. False where the window is not on an X11 display.
 bool SetDialogHints(SDL_Window* window, const DialogHints& hints);
 
+// True where a window manager runs on the window's screen: one owns the ICCCM selection WM_S<n>
+// or names its check window on the root. False too where the window is not on X11.
+bool WindowManagerRuns(SDL_Window* window);
+
 // Where no window manager runs, nobody else moves the keyboard focus: gives it to the window,
 // which must be mapped. Returns whether it did.
 bool FocusWithoutManager(SDL_Window* window);

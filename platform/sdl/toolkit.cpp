@@ -181,21 +181,28 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
         Raise(err::OutOfMemory, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
     SDL_SetWindowData(wi.sdl, kWindowKey, &w);
     ApplyWmHints(w);
-    if (d.drawsControls) {
-        try {
-            CreateControlSurface(tk, w);
-        } catch (...) {
-            DestroyControlSurface(w);
-            SDL_DestroyWindow(wi.sdl);
-            wi.sdl = nullptr;
-            throw;
-        }
-    }
+    // The controls' surface comes with the first show (EnsureControlSurface): a window made
+    // hidden at start-up, as the confirmation window is, then costs the start nothing.
     wi.framesDrawn = 0;
     wi.mouseX = wi.mouseY = -FLT_MAX;
     wi.buttonsHeld = wi.buttonsPressed = 0;
     wi.positioned = false;
 }
+
+}  // namespace
+
+void EnsureControlSurface(Toolkit::Impl& tk, Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!w.Design().drawsControls || wi.imgui || !wi.sdl) return;
+    try {
+        CreateControlSurface(tk, w);
+    } catch (...) {
+        DestroyControlSurface(w);
+        throw;
+    }
+}
+
+namespace {
 
 // With no window manager the focus falls nowhere when its window goes: back to the window
 // `gone` was shown over, or to another that is showing.
@@ -485,6 +492,7 @@ void Window::Show(bool modal, Window* owner) {
         SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     wi.positioned = true;
+    EnsureControlSurface(*wi.toolkit, *this);
     if (!wi.visible && wi.imgui) FocusFirstControl(*this);
     SDL_ShowWindow(wi.sdl);
     // A manager that did not state its frame in time has done so by the map, as a rule.

@@ -142,6 +142,9 @@ struct Toolkit::Impl {
 // toolkit_draw.cpp: ImGui per window, and the frame that draws its controls. Control
 // actions the frame records are appended to `actions`, never run inside it.
 void CreateControlSurface(Toolkit::Impl& tk, Window& w);
+// The controls' renderer, Dear ImGui context and font of a window that draws controls, made
+// once, when it is first shown or first needs its font.
+void EnsureControlSurface(Toolkit::Impl& tk, Window& w);
 void DestroyControlSurface(Window& w);
 void DrawControlWindow(Window& w, std::vector<Action>& actions);
 // Makes the window's font hold the characters of `text` (besides its controls' texts), so that

@@ -6,5 +6,5 @@
 . "$(dirname "$0")/wayland_lib.sh"
 
 start_sway 1280x1024
-sway_plays 
+sway_plays
 pass "through Xwayland: windowed play under the pointer, full screen at 1280x1024 and 1024x768 over the output, status 0 each"

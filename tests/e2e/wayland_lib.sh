@@ -213,3 +213,90 @@ sway_plays() {
     expect_exit 15 0
   done
 }
+
+# ---- GNOME's mutter and KDE's kwin_wayland, headless, as root, driven through their Xwayland ----
+
+# compositor_xwayland: the display of the Xwayland the compositor's process group runs, or nothing.
+compositor_xwayland() {
+  ps -eo pgid=,args= | awk -v g="$COMPOSITOR_PGID" '$1 == g && $2 ~ /Xwayland$/ {
+      for (i = 3; i <= NF; ++i) if ($i ~ /^:[0-9]+$/ && !found) { print $i; found = 1 } }'
+}
+
+# start_session_compositor NAME COMMAND...: COMMAND (a compositor with Xwayland) under a session
+# bus of its own, in a process group of its own, on an output of 1280x1024; DISPLAY becomes its
+# Xwayland, waited for until its window manager manages the screen.
+start_session_compositor() {
+  local name=$1; shift
+  [[ $(id -u) -eq 0 ]] || fail "$name runs headless here as root only"
+  OUTPUT_W=1280
+  OUTPUT_H=1024
+  export XDG_RUNTIME_DIR="$WORK/run"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  setsid dbus-run-session -- "$@" >"$COMPOSITOR_LOG" 2>&1 &
+  COMPOSITOR_PGID=$!
+  wait_until 60 sh -c "ls '$XDG_RUNTIME_DIR' | grep -q '^wayland-[0-9]*\$'" || fail "$name did not start"
+  WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep '^wayland-[0-9]*$' | head -n1)
+  export WAYLAND_DISPLAY
+  wait_until 60 sh -c '[ -n "$(compositor_xwayland)" ]' 2>/dev/null || true
+  DISPLAY=$(compositor_xwayland)
+  [[ -n "$DISPLAY" ]] || fail "$name started no Xwayland"
+  export DISPLAY
+}
+
+# start_mutter: GNOME's compositor, whose Xwayland wants the auth file it leaves in XDG_RUNTIME_DIR.
+start_mutter() {
+  export -f compositor_xwayland
+  export COMPOSITOR_PGID
+  start_session_compositor mutter mutter --wayland --headless --virtual-monitor 1280x1024
+  wait_until 30 sh -c "ls -a '$XDG_RUNTIME_DIR' | grep -q '^\.mutter-Xwaylandauth\.'" || fail "mutter left no Xwayland auth file"
+  XAUTHORITY="$XDG_RUNTIME_DIR/$(ls -a "$XDG_RUNTIME_DIR" | grep '^\.mutter-Xwaylandauth\.' | head -n1)"
+  export XAUTHORITY
+  wait_compositor_wm mutter
+}
+
+# start_kwin: KDE's compositor, run from a copy: the installed binary carries a file capability
+# that these machines refuse to execute.
+start_kwin() {
+  cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
+  export -f compositor_xwayland
+  export COMPOSITOR_PGID
+  start_session_compositor kwin_wayland "$WORK/kwin_wayland" --virtual --xwayland --width 1280 --height 1024
+  wait_compositor_wm kwin_wayland
+}
+
+# wait_compositor_wm NAME: waits until Xwayland answers and the compositor manages its screen.
+wait_compositor_wm() {
+  wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "$1's Xwayland on $DISPLAY does not answer"
+  wait_until 30 wm_manages || fail "$1 does not manage its Xwayland screen"
+  # The manager settles after naming its check window (as with the X managers).
+  sleep 1
+}
+
+# x_covers W H: true while the full-screen game window lies at +0+0, W x H (the mode, which
+# Xwayland scales to the output) or the output's size, and shows the paddle in its bottom tenth.
+x_covers() {
+  local game geo
+  game=$(fullscreen_window) || return 1
+  geo=$(geometry "$game")
+  [[ "$geo" == "0 0 $1 $2" || "$geo" == "0 0 $OUTPUT_W $OUTPUT_H" ]] || return 1
+  grab "$game" "$WORK/game.png" || return 1
+  local h=${geo##* }
+  [[ -n "$(paddle_span "$WORK/game.png" $((h * 9 / 10)) $((h - 1)))" ]]
+}
+
+# xwayland_fullscreen_plays: through the compositor's Xwayland, full screen at the output's own
+# mode and at 1024x768 covers the output, and Escape ends each game with status 0.
+xwayland_fullscreen_plays() {
+  local mode item game
+  for mode in "${OUTPUT_W}x$OUTPUT_H" 1024x768; do
+    item=$(sdl_mode_item "${mode%x*}" "${mode#*x}")
+    start_fullscreen "$item"
+    wait_until 20 x_covers "${mode%x*}" "${mode#*x}" ||
+      fail "full screen $mode: no game window over the output (game window: $(fullscreen_window >/dev/null && geometry "$(fullscreen_window)" || echo none))"
+    cp "$WORK/game.png" "$ARTIFACTS/$CASE-fullscreen-$mode.png"
+    kiv_ended && fail "full screen $mode: the program ended"
+    game=$(fullscreen_window)
+    press_escape "$game"
+    expect_exit 15 0
+  done
+}

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the Wayland cases, sourced after lib.sh: a compositor started headless by the case
 # in a process group of its own, and ways to see and drive it. Every case ends its compositor,
 # whatever way the case ends.
@@ -32,10 +33,19 @@ fail() {
   lib_fail "$@"
 }
 
-# as_compositor_user: the words that run a command as the user a compositor runs as: nobody when
-# this is root (sway refuses root), else this user.
+# compositor_user: the user sway runs as: nobody when this is root (sway refuses root), else this user.
 compositor_user() {
   if [[ $(id -u) -eq 0 ]]; then echo nobody; else id -un; fi
+}
+
+# runtime_socket PATTERN: prints the first socket in XDG_RUNTIME_DIR whose name matches the glob
+# PATTERN ("wayland-[0-9]" matches wayland-0 to wayland-9); fails when there is none.
+runtime_socket() {
+  local f
+  for f in "$XDG_RUNTIME_DIR"/$1; do
+    [[ -S "$f" ]] && { echo "$f"; return 0; }
+  done
+  return 1
 }
 
 # start_sway [WIDTHxHEIGHT]: sway headless on an output of that size (1280x1024 by default),
@@ -67,11 +77,11 @@ CONF
     sway -c "$WORK/sway.conf" >"$COMPOSITOR_LOG" 2>&1 &
   COMPOSITOR_PGID=$!
   export XDG_RUNTIME_DIR="$runtime"
-  wait_until 30 sh -c "ls '$runtime' | grep -q '^wayland-[0-9]*\$'" || fail "sway did not start (as $user)"
-  WAYLAND_DISPLAY=$(ls "$runtime" | grep '^wayland-[0-9]*$' | head -n1)
+  wait_until 30 runtime_socket "wayland-[0-9]" || fail "sway did not start (as $user)"
+  WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")
   export WAYLAND_DISPLAY
-  wait_until 30 sh -c "ls '$runtime' | grep -q '^sway-ipc\..*\.sock\$'" || fail "sway opened no IPC socket"
-  SWAYSOCK="$runtime/$(ls "$runtime" | grep '^sway-ipc\..*\.sock$' | head -n1)"
+  wait_until 30 runtime_socket "sway-ipc.*.sock" || fail "sway opened no IPC socket"
+  SWAYSOCK=$(runtime_socket "sway-ipc.*.sock")
   export SWAYSOCK
   wait_until 30 test -s "$runtime/x-display" || fail "sway started no Xwayland"
   DISPLAY=$(head -n1 "$runtime/x-display")
@@ -189,6 +199,7 @@ sway_start_game() {
 sway_plays() {
   local driver=${1:-} item game x y w h
   KIV_LAUNCH=()
+  # shellcheck disable=SC2034 # start_kiv's launcher
   [[ -n "$driver" ]] && KIV_LAUNCH=(env SDL_VIDEODRIVER="$driver")
   item=$(sdl_mode_item 800 600 "$driver")
   sway_start_game "$item" 1
@@ -214,7 +225,7 @@ sway_plays() {
   done
 }
 
-# ---- GNOME's mutter and KDE's kwin_wayland, headless, as root, driven through their Xwayland ----
+# ---- GNOME's mutter and KDE's kwin_wayland, headless, driven through their Xwayland ----
 
 # compositor_xwayland: the display of the Xwayland the compositor's process group runs, or nothing.
 compositor_xwayland() {
@@ -222,44 +233,49 @@ compositor_xwayland() {
       for (i = 3; i <= NF; ++i) if ($i ~ /^:[0-9]+$/ && !found) { print $i; found = 1 } }'
 }
 
+has_xwayland() { [[ -n "$(compositor_xwayland)" ]]; }
+
 # start_session_compositor NAME COMMAND...: COMMAND (a compositor with Xwayland) under a session
 # bus of its own, in a process group of its own, on an output of 1280x1024; DISPLAY becomes its
 # Xwayland, waited for until its window manager manages the screen.
 start_session_compositor() {
   local name=$1; shift
-  [[ $(id -u) -eq 0 ]] || fail "$name runs headless here as root only"
   OUTPUT_W=1280
   OUTPUT_H=1024
   export XDG_RUNTIME_DIR="$WORK/run"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   setsid dbus-run-session -- "$@" >"$COMPOSITOR_LOG" 2>&1 &
   COMPOSITOR_PGID=$!
-  wait_until 60 sh -c "ls '$XDG_RUNTIME_DIR' | grep -q '^wayland-[0-9]*\$'" || fail "$name did not start"
-  WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep '^wayland-[0-9]*$' | head -n1)
+  wait_until 60 runtime_socket "wayland-[0-9]" || fail "$name did not start"
+  WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")
   export WAYLAND_DISPLAY
-  wait_until 60 sh -c '[ -n "$(compositor_xwayland)" ]' 2>/dev/null || true
+  wait_until 60 has_xwayland || fail "$name started no Xwayland"
   DISPLAY=$(compositor_xwayland)
-  [[ -n "$DISPLAY" ]] || fail "$name started no Xwayland"
   export DISPLAY
 }
 
 # start_mutter: GNOME's compositor, whose Xwayland wants the auth file it leaves in XDG_RUNTIME_DIR.
 start_mutter() {
-  export -f compositor_xwayland
-  export COMPOSITOR_PGID
   start_session_compositor mutter mutter --wayland --headless --virtual-monitor 1280x1024
-  wait_until 30 sh -c "ls -a '$XDG_RUNTIME_DIR' | grep -q '^\.mutter-Xwaylandauth\.'" || fail "mutter left no Xwayland auth file"
-  XAUTHORITY="$XDG_RUNTIME_DIR/$(ls -a "$XDG_RUNTIME_DIR" | grep '^\.mutter-Xwaylandauth\.' | head -n1)"
+  wait_until 30 mutter_auth || fail "mutter left no Xwayland auth file"
+  XAUTHORITY=$(mutter_auth)
   export XAUTHORITY
   wait_compositor_wm mutter
+}
+
+# mutter_auth: the auth file of mutter's Xwayland; fails while there is none.
+mutter_auth() {
+  local f
+  for f in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+    [[ -f "$f" ]] && { echo "$f"; return 0; }
+  done
+  return 1
 }
 
 # start_kwin: KDE's compositor, run from a copy: the installed binary carries a file capability
 # that these machines refuse to execute.
 start_kwin() {
   cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
-  export -f compositor_xwayland
-  export COMPOSITOR_PGID
   start_session_compositor kwin_wayland "$WORK/kwin_wayland" --virtual --xwayland --width 1280 --height 1024
   wait_compositor_wm kwin_wayland
 }

@@ -91,6 +91,8 @@ settings() {  # renderer screen: saved choices with the confirmation switched of
     >"$XDG_CONFIG_HOME/kiv/settings.ini"
 }
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# GL here is a software rasteriser: the hardware rows measure it as the hardware renderer.
+export KIV_SOFTWARE_HAL=1
 # start_game RENDERER [CPUS]: the program up to its first game frame; sets t_start, t_setup, t_ok, t_frame.
 start_game() {
   settings "$1" 1

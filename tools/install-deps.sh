@@ -16,6 +16,9 @@ packages=(
   jq bc
   # the Debian package and its checks: dpkg-shlibdeps (dpkg-dev, file), lintian, appstreamcli, man
   dpkg-dev file lintian appstream man-db
+  # the package case packs up a kiv the machine had (dpkg-repack) to put it back; diffoscope shows
+  # how two builds of the package differ, should they
+  dpkg-repack diffoscope-minimal
   # strace: the command-line case checks that nothing is forked before an option is answered
   strace
   # xrdb (x11-xserver-utils) sets the desktop's dpi, tesseract reads message boxes back in the end-to-end tests
@@ -30,8 +33,7 @@ packages=(
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-            libimgui-dev libstb-dev libinih-dev libgtest-dev libgmock-dev
-            libx11-dev libxrandr-dev)
+            libimgui-dev libstb-dev libinih-dev libx11-dev libxrandr-dev)
   # the build renders the icons from the SVG
   packages+=(librsvg2-bin)
 fi

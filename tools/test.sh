@@ -33,11 +33,12 @@ run_suite() {
   fi
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests are asked for: tools/play.sh leaves them out of the same build folder.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=ON
 ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_TESTS=ON
 
 if [[ -x tools/run-fuzz.sh && "$fuzz_seconds" != 0 ]]; then
   echo "=== fuzzing the settings load and the bitmap reading for ${fuzz_seconds}s in all"

@@ -81,6 +81,8 @@ protected:
     void OnLoad() override {
         Window::Impl& wi = GetImpl();
         const Toolkit::Impl& tk = *wi.toolkit;
+        // Measured with the glyphs it will be drawn with: a path in Greek or Cyrillic too.
+        CoverText(*this, text_);
         ImGui::SetCurrentContext(wi.imgui);
         ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
         auto width = [font](std::string_view s) {

@@ -16,7 +16,9 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/playfield.h"
 #include "platform/sdl/probe.h"
+#include "platform/font.h"
 #include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_place.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -107,18 +109,12 @@ int ClientPixels(const Toolkit::Impl& tk, int32_t twips) {
 }
 
 // A window designed without a minimise button that the window manager minimised anyway (openbox
-// ignores the Motif hints for it) is asked back; asked again while it stays minimised, as a
-// request that comes while the manager is still iconifying it can go unanswered.
-void Deiconify(Window& w) {
+// and KWin ignore the Motif hints for it) is asked back once, when the manager reports it
+// minimised; a window already shown again, or hidden by the program, is left alone.
+void UndoMinimise(Window& w) {
     Window::Impl& wi = w.GetImpl();
-    wi.deiconifyAskedAt = SDL_GetTicks();
+    if (!wi.visible || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
     if (!x11::AskToDeiconify(wi.sdl)) SDL_RestoreWindow(wi.sdl);
-}
-
-void KeepShownIfDesignedSo(Window& w) {
-    Window::Impl& wi = w.GetImpl();
-    if (!wi.visible || w.Design().minButton || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
-    if (SDL_GetTicks() - wi.deiconifyAskedAt >= 250) Deiconify(w);
 }
 
 // Tells the window manager which of its functions the design offers. A design that withholds
@@ -201,6 +197,17 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     wi.positioned = false;
 }
 
+// With no window manager the focus falls nowhere when its window goes: back to the window
+// `gone` was shown over, or to another that is showing.
+void FocusOnward(Window& gone) {
+    const Window::Impl& gi = gone.GetImpl();
+    if (!gi.toolkit) return;
+    Window* next = gi.owner && gi.owner->Visible() ? gi.owner : nullptr;
+    for (Window* w : gi.toolkit->windows)
+        if (!next && w != &gone && w->Visible()) next = w;
+    if (next) x11::RefocusWithoutManager(next->GetImpl().sdl);
+}
+
 void DestroyNativeWindow(Window& w) {
     Window::Impl& wi = w.GetImpl();
     DestroyControlSurface(w);
@@ -258,7 +265,7 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
             // Window managers that offer these anyway (openbox ignores the Motif hints for
             // them): a window designed without the button is put back at once.
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !w->Design().minButton) {
-                Deiconify(*w);
+                UndoMinimise(*w);
                 return;
             }
             if (e.window.event == SDL_WINDOWEVENT_MAXIMIZED && !w->Design().maxButton) {
@@ -347,7 +354,6 @@ void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
         if (!tk.IsRegistered(w)) continue;
         Window::Impl& wi = w->GetImpl();
         if (!wi.loaded) continue;
-        KeepShownIfDesignedSo(*w);
         if (wi.visible && wi.imgui) DrawControlWindow(*w, actions);
         for (Action& a : wi.queued) actions.push_back(std::move(a));
         wi.queued.clear();
@@ -499,13 +505,7 @@ void Window::Hide() {
     const bool wasVisible = impl_->visible;
     SDL_HideWindow(impl_->sdl);
     impl_->visible = false;
-    if (!wasVisible || !impl_->toolkit) return;
-    // With no window manager the focus falls nowhere when its window goes: back to the window
-    // this one was shown over, or to another that is showing.
-    Window* next = impl_->owner && impl_->owner->Visible() ? impl_->owner : nullptr;
-    for (Window* w : impl_->toolkit->windows)
-        if (!next && w != this && w->Visible()) next = w;
-    if (next) x11::RefocusWithoutManager(next->impl_->sdl);
+    if (wasVisible) FocusOnward(*this);
 }
 
 bool Window::Visible() const { return impl_->loaded && impl_->visible; }
@@ -513,7 +513,9 @@ bool Window::Visible() const { return impl_->loaded && impl_->visible; }
 void Window::Unload() {
     if (!impl_->loaded) return;
     Impl::Unloading(*this);
+    const bool wasVisible = impl_->visible;
     DestroyNativeWindow(*this);
+    if (wasVisible) FocusOnward(*this);
 }
 
 std::string Window::Caption() {
@@ -616,7 +618,8 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool askedForDriver = requested && requested[0] != '\0';
-    const std::string noDisplay = "No display found: set DISPLAY or run inside a desktop session";
+    const std::string noDisplay = detail::NoDisplayMessage(SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"));
+    detail::PreferX11WithoutWayland();
     // On a real display (a driver named in SDL_VIDEODRIVER too), find out about the hardware
     // device type in a child process meanwhile: a broken GL driver then ends only the child.
     // Fork the guardian that gives the desktop its mode back should the game die in full screen.
@@ -624,8 +627,10 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     if (!headless) x11::HandleXErrorsBeforeVideo();
     if (!askedForDriver) x11::StartModeGuardian();
     if (!headless) gfx::detail::StartHardwareProbe();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
-        Raise(err::NoDisplay, noDisplay + " (" + SDL_GetError() + ")");
+    // The windows' font is matched while SDL starts (after the forks, which want one thread).
+    if (!headless) StartFontMatch(WindowDesign{}.fontName);
+    // SDL's own reason ("x11 not available") tells the player nothing more.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) Raise(err::NoDisplay, noDisplay);
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
     // that asks for such a driver may run that way.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -9,10 +9,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/random.h"
+#include "platform/sdl/glyphs.h"
 #include "platform/sdl/imgui_renderer.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -36,6 +38,7 @@ struct Window::Impl {
     SDL_Renderer* renderer = nullptr;
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<ImGuiRenderer> imguiRenderer;
+    GlyphSet glyphs;  // what the font atlas holds: Latin-1 and the characters of the texts shown
     struct Picture {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;
@@ -57,11 +60,11 @@ struct Window::Impl {
     bool focusMarked = false;
     Control* focusRequest = nullptr;  // where the focus moves in the next frame
     bool requestMarked = false;       // with its mark (Tab), or not (a window shown again)
+    bool focusMoved = false;          // the focus moved in this frame
     bool listWasOpen = false;         // a list was open in the last frame
     bool keyInFrame = false;          // a key went down since the last frame
     Window* owner = nullptr;          // of a modal showing, which gets the focus back without a manager
     int64_t framesDrawn = 0;
-    uint32_t deiconifyAskedAt = 0;  // SDL ticks of the last request to show a window minimised without a button
 
     std::vector<Action> queued;           // injected control actions, run after the next frame
     std::vector<SDL_Event> afterFrame;    // events to push once the next frame is drawn
@@ -128,6 +131,9 @@ struct Toolkit::Impl {
 void CreateControlSurface(Toolkit::Impl& tk, Window& w);
 void DestroyControlSurface(Window& w);
 void DrawControlWindow(Window& w, std::vector<Action>& actions);
+// Makes the window's font hold the characters of `text` (besides its controls' texts), so that
+// measuring it gives the width it will be drawn at. No ImGui frame may be under way.
+void CoverText(Window& w, std::string_view text);
 // Hands an event to the window's ImGui context.
 void ForwardToImGui(Window& w, const SDL_Event& e);
 bool AnyPopupOpen(Window& w);

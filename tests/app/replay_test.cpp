@@ -1,11 +1,14 @@
 // A replay: a fixed player script (mouse moves that follow the ball with a drifting offset,
 // clicks while the ball waits, 60 Hz clock steps) drives a few thousand passes of the real main
-// loop headless. The outcome is recorded; any change to the rules, the order of random draws,
-// the timers or the loop shows up here.
+// loop headless. The outcome is recorded in tests/fixtures/replay/; any change to the rules, the
+// order of random draws, the timers or the loop shows up here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/program.h"
 #include "core/clock.h"
@@ -70,19 +73,36 @@ Outcome Replay(int passes) {
     return out;
 }
 
+// The recorded outcome: "name=value" lines, '#' starts a comment.
+std::map<std::string, std::string> RecordedOutcome(const std::string& path) {
+    std::map<std::string, std::string> values;
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        EXPECT_NE(eq, std::string::npos) << "not name=value: " << line;
+        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
+}
+
 TEST(Replay, TwelveThousandPassesEndAsRecorded) {
     const Outcome o = Replay(12000);
-    EXPECT_EQ(o.score, 3100);
-    EXPECT_EQ(o.level, 1);
-    EXPECT_EQ(o.blocksLeft, 52);
-    EXPECT_EQ(o.ballX, 392);
-    EXPECT_EQ(o.ballY, 298);
-    EXPECT_EQ(o.dirX, 1);
-    EXPECT_EQ(o.dirY, 2);
-    EXPECT_EQ(o.launched, 1);
-    EXPECT_EQ(o.paddleW, 62);
-    EXPECT_FLOAT_EQ(o.speed, 3.2999997f);
-    EXPECT_EQ(o.losses, 4);
+    std::map<std::string, std::string> want = RecordedOutcome(KIV_FIXTURES_DIR "/replay/outcome_12000.txt");
+    const std::map<std::string, int> got = {
+        {"score", o.score},       {"level", o.level}, {"blocks_left", o.blocksLeft}, {"ball_x", o.ballX},
+        {"ball_y", o.ballY},      {"dir_x", o.dirX},  {"dir_y", o.dirY},             {"launched", o.launched},
+        {"paddle_w", o.paddleW}, {"losses", o.losses}};
+    for (const auto& [name, value] : got) {
+        ASSERT_TRUE(want.count(name)) << "the fixture records no " << name;
+        EXPECT_EQ(std::to_string(value), want[name]) << name;
+        want.erase(name);
+    }
+    ASSERT_TRUE(want.count("speed")) << "the fixture records no speed";
+    EXPECT_FLOAT_EQ(o.speed, std::stof(want["speed"]));
+    want.erase("speed");
+    EXPECT_TRUE(want.empty()) << "the fixture records " << want.begin()->first << ", which the replay does not give";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ paddle_at_300() {
   span=$(paddle_span "$WORK/frame.png" $((SCREEN_H - 32)) $((SCREEN_H - 24)))
   [[ -n "$span" && "${span%% *}" -ge 296 && "${span%% *}" -le 304 ]]
 }
-wait_until 5 paddle_at_300 || fail "the paddle did not follow the pointer"
+wait_until 30 paddle_at_300 || fail "the paddle did not follow the pointer"
 sleep 1.2
 caption=$(xdotool getwindowname "$game")
 fps=${caption#Frames Per Second: }

@@ -14,6 +14,9 @@ SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME"
 # The program must find the display as a player's session gives it, never a headless driver.
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# These machines have no graphics card: GL is Mesa's software rasteriser, which the setup window
+# does not offer as "Hardware Acceleration (HAL)" unless told to. The cases play on both renderers.
+export KIV_SOFTWARE_HAL=1
 XVFB_PID=""
 WM_PID=""
 WM_GROUP=""
@@ -73,13 +76,16 @@ start_x() {
   DISPLAY=":$(head -n1 "$WORK/display")"
   export DISPLAY
   wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-  if [[ "$wm" == "--wm" ]]; then
-    openbox >/dev/null 2>&1 &
-    WM_PID=$!
-    # openbox names its check window on the root once it manages the screen.
-    wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
-      fail "openbox did not start"
-  fi
+  if [[ "$wm" == "--wm" ]]; then start_openbox; fi
+}
+
+# start_openbox: openbox on $DISPLAY, waited for until it manages the screen (it names its check
+# window on the root then).
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
+    fail "openbox did not start"
 }
 
 # A sanitized build loses memory inside Mesa's GL driver when the X connection closes and the
@@ -125,24 +131,36 @@ kiv_ended() {
   [[ ! -e /proc/$KIV_PID/stat ]] || [[ "$(awk '{print $3}' "/proc/$KIV_PID/stat" 2>/dev/null)" == Z ]]
 }
 
-# wait_exit SECONDS: waits for the program to end; its status lands in KIV_RC.
+# A case waits for an event of the program (a window shown, the program ended) at least this
+# long before it calls the event missing: a passing case never waits the longer for it, and on two
+# busy processors a sanitized program takes many times a quiet machine's time. Speed is for the
+# benchmarks to measure.
+KIV_MIN_WAIT=60
+# at_least_min_wait SECONDS: SECONDS, or KIV_MIN_WAIT where that is longer.
+at_least_min_wait() { echo $(($1 > KIV_MIN_WAIT ? $1 : KIV_MIN_WAIT)); }
+
+# wait_exit SECONDS: waits for the program to end (SECONDS, at least KIV_MIN_WAIT); its status
+# lands in KIV_RC.
 wait_exit() {
-  local secs=$1
+  local secs
+  secs=$(at_least_min_wait "$1")
   wait_until "$secs" kiv_ended || fail "the program did not end within ${secs}s"
   KIV_RC=0
   wait "$KIV_PID" || KIV_RC=$?
   KIV_PID=""
 }
 
-# expect_exit SECONDS STATUS: the program ends within SECONDS with STATUS.
+# expect_exit SECONDS STATUS: the program ends (within SECONDS, at least KIV_MIN_WAIT) with STATUS.
 expect_exit() {
   wait_exit "$1"
   [[ "$KIV_RC" == "$2" ]] || fail "the program ended with status $KIV_RC, expected $2"
 }
 
-# find_window NAME [SECONDS]: prints the id of a visible window whose title is exactly NAME.
+# find_window NAME [SECONDS]: prints the id of a visible window whose title is exactly NAME, once
+# there is one (waiting SECONDS, at least KIV_MIN_WAIT).
 find_window() {
-  local name=$1 secs=${2:-15} id end
+  local name=$1 secs id end
+  secs=$(at_least_min_wait "${2:-0}")
   end=$(($(now_ms) + secs * 1000))
   while true; do
     id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
@@ -258,14 +276,21 @@ game_copy_with_ball() {
   cp -r "$(dirname "$KIV_BIN")/Bitmaps" "$1/Bitmaps"
 }
 
-# installed_game_plays WHAT: the program on the PATH (`kiv`, started from /) opens its setup
-# window and Quit ends it with status 0; then a saved windowed game starts and Escape ends it with
-# status 0. WHAT names the installation in the messages.
+# installed_game_plays WHAT [DESKTOP_ENTRY]: the program on the PATH (`kiv`, started from /) opens
+# its setup window and Quit ends it with status 0; then a saved windowed game starts and Escape
+# ends it with status 0. WHAT names the installation in the messages. With DESKTOP_ENTRY, the
+# window's class (WM_CLASS) is the entry's StartupWMClass, by which docks match the two.
 installed_game_plays() {
   cd /
   start_kiv kiv
   local setup game
   setup=$(find_window "Enumeration") || fail "the $1 did not open its setup window"
+  if [[ -n "${2:-}" ]]; then
+    local class wanted
+    class=$(xprop -id "$setup" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+    wanted=$(sed -n 's/^StartupWMClass=//p' "$2")
+    [[ -n "$class" && "$class" == "$wanted" ]] || fail "the $1's window class is '$class', its desktop entry's StartupWMClass '$wanted'"
+  fi
   screenshot setup >/dev/null
   # shellcheck disable=SC2086
   click_twips "$setup" $QUIT_BUTTON
@@ -309,14 +334,6 @@ message_box() {
 # ---- Xorg with the dummy video driver: a real X server with RandR and many display modes ----
 # XVFB_PID holds this server's process too, so the EXIT trap and fail treat it like Xvfb.
 XORG_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg/dummy.conf"
-
-# start_openbox: openbox on $DISPLAY, waited for until it manages the screen.
-start_openbox() {
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
-  wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
-    fail "openbox did not start"
-}
 
 # current_mode: "WIDTHxHEIGHT RATE" of the output's current mode, as xrandr shows it (a
 # generated mode's name without its "_60.00"). Here and in the cases, awk reads xrandr's output to

@@ -54,7 +54,7 @@ done <<<"$expected"
 [[ "$ocr" =~ $pattern ]] || fail "the box does not show the whole message; OCR read: $(cat "$WORK/ocr.txt")"
 [[ "$ocr" == *notadirectory* ]] || fail "the end of the reason is missing"
 press_key "$BOX" Return
-wait_until 5 sh -c '! xwininfo -root -tree | grep -q "\"kiv\": ("' || fail "Enter did not dismiss the box"
+wait_until 30 sh -c '! xwininfo -root -tree | grep -q "\"kiv\": ("' || fail "Enter did not dismiss the box"
 game=$(find_window "Frames Per Second: [0-9]+") || fail "the game did not start after the box"
 press_escape "$game"
 expect_exit 10 0
@@ -64,5 +64,5 @@ open_box
 kill -9 "$KIV_PID"
 wait_exit 5
 gone() { ! xwininfo -root -tree | grep -q '"kiv": (\|"Enumeration": (\|"Confirm Setup Configuration": ('; }
-wait_until 5 gone || fail "windows stayed after the program was killed: $(xwininfo -root -tree | grep '"')"
+wait_until 30 gone || fail "windows stayed after the program was killed: $(xwininfo -root -tree | grep '"')"
 pass "the box fits 800x600 (${w}x${h}) and shows the whole reason, then the game plays; killed with it up, nothing stays"

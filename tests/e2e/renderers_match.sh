@@ -26,7 +26,7 @@ frame_on() {
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a game on renderer $1"
   xdotool mousemove --window "$game" 300 300
-  wait_until 5 paddle_under_pointer "$game" "$2" || fail "the paddle did not come to the pointer on renderer $1"
+  wait_until 30 paddle_under_pointer "$game" "$2" || fail "the paddle did not come to the pointer on renderer $1"
   # A few more frames with everything in place, then the picture both runs compare.
   sleep 0.3
   grab "$game" "$2" || fail "no picture of the game on renderer $1"

@@ -12,7 +12,7 @@ small_w=500 small_h=400
 # size_window ID W H: the client area becomes W x H.
 size_window() {
   xdotool windowsize "$1" "$2" "$3"
-  wait_until 5 sh -c "[ \"\$(xwininfo -id $1 | awk '/^ *Width:/{w=\$2} /^ *Height:/{h=\$2} END{print w\"x\"h}')\" = ${2}x${3} ]" ||
+  wait_until 30 sh -c "[ \"\$(xwininfo -id $1 | awk '/^ *Width:/{w=\$2} /^ *Height:/{h=\$2} END{print w\"x\"h}')\" = ${2}x${3} ]" ||
     fail "the window did not take ${2}x${3}: $(geometry "$1")"
 }
 

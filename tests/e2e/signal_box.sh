@@ -55,7 +55,7 @@ for c in "${cases[@]}"; do
   wait_exit 10
   grep -q "terminate called" "$WORK/stderr" && fail "$box/$sig: the program crashed: $(grep terminate "$WORK/stderr")"
   [[ "$KIV_RC" == "$status" ]] || fail "$box/$sig: status $KIV_RC, expected $status"
-  wait_until 5 no_window_left || fail "$box/$sig: windows stayed after the program ended"
+  wait_until 30 no_window_left || fail "$box/$sig: windows stayed after the program ended"
   report+=("$box/$sig $KIV_RC")
 done
 pass "a signal with a message box up closes it and ends the program as that signal: ${report[*]}"

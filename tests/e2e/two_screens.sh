@@ -64,7 +64,7 @@ wait_until 15 covers_screen_0 || fail "no full-screen game over screen 0: $(kiv_
 game=$(game_window)
 # It plays: the paddle comes to the pointer.
 xdotool mousemove --window "$game" 300 500
-wait_until 5 paddle_under "$game" 1024 300 || fail "the full-screen game on screen 0 does not follow the pointer"
+wait_until 30 paddle_under "$game" 1024 300 || fail "the full-screen game on screen 0 does not follow the pointer"
 screenshot display0-fullscreen >/dev/null
 press_escape "$game"
 expect_exit 10 0

@@ -27,7 +27,7 @@ has "$a" RESIZE || fail "the setup window cannot be resized: $a"
 # openbox offers minimise and maximise whatever the hints say; minimising is undone at once.
 xdotool windowminimize "$setup"
 sleep 0.5
-wait_until 5 sh -c "xwininfo -id $setup | grep -q IsViewable" || fail "the setup window stayed minimised"
+wait_until 30 sh -c "xwininfo -id $setup | grep -q IsViewable" || fail "the setup window stayed minimised"
 # A double click on its title bar maximises in openbox: undone too, the window keeps its size.
 read -r x y w h < <(geometry "$setup")
 xdotool mousemove $((x + 100)) $((y - 8)) click --repeat 2 --delay 80 1

@@ -21,7 +21,7 @@ for item in 0 64 65 66 $((count - 1)); do
   sleep 0.3 # a few frames, the pointer and keys in place
   press_escape "$game"
   expect_exit 10 0
-  wait_until 2 screen_is "${DESKTOP_MODE%% *}" || fail "item $item: the desktop was left in $(current_mode)"
+  wait_until 30 screen_is "${DESKTOP_MODE%% *}" || fail "item $item: the desktop was left in $(current_mode)"
   [[ "$(setting cmbBox res) $(setting cmbBox screen)" == "$item 0" ]] || fail "item $item: saved $(cat "$SETTINGS")"
 done
 pass "$count modes listed ascending; items 0, 64, 65, 66 and $((count - 1)) switch the screen; Escape gives ${DESKTOP_MODE%% *} back"

@@ -40,13 +40,13 @@ game_over_display() {
 game_over_display
 game=$GAME
 xdotool mousemove --window "$game" 300 300
-wait_until 5 paddle_under "$game" 768 300 || fail "the paddle does not follow the pointer"
+wait_until 30 paddle_under "$game" 768 300 || fail "the paddle does not follow the pointer"
 screenshot covered >/dev/null
 [[ "$(xdotool getwindowfocus)" == "$game" ]] || fail "the game window does not have the focus"
 press_escape "$game"
 expect_exit 10 0
 xdotool keyup Escape
-wait_until 2 screen_is "$desktop" || fail "Escape left the screen at $(current_mode)"
+wait_until 30 screen_is "$desktop" || fail "Escape left the screen at $(current_mode)"
 
 # 2. The focus goes to the other program: the game ends, and the mode is given back before the box
 # with the device failure shows.

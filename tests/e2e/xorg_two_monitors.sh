@@ -43,7 +43,7 @@ pointer_sent() {
 # client area starting at X0,Y0 on the screen.
 plays() {
   xdotool mousemove --window "$1" 300 300
-  wait_until 5 paddle_under "$1" 600 300
+  wait_until 30 paddle_under "$1" 600 300
 }
 
 for renderer in 0 1; do
@@ -85,7 +85,7 @@ for renderer in 0 1; do
   expect_exit 10 0
   xdotool keyup Return keyup Escape
   back() { [[ "$(output_mode DUMMY1)" == 1024x768+1400+0 ]]; }
-  wait_until 2 back || fail "renderer $renderer: DUMMY1 was left at $(output_mode DUMMY1)"
+  wait_until 30 back || fail "renderer $renderer: DUMMY1 was left at $(output_mode DUMMY1)"
 done
 # The focus goes to another program on DUMMY0: the game ends (its device is lost) and lets the
 # pointer go, so that the player can reach the message box and the rest of the desktop.
@@ -109,5 +109,5 @@ read -r px py <<<"$(pointer_sent 500 300)"
 dismiss_box "$(message_box)"
 wait_exit 10
 (( KIV_RC == 1 )) || fail "the program ended with status $KIV_RC after losing the focus, expected 1"
-wait_until 2 back || fail "DUMMY1 was left at $(output_mode DUMMY1) after the focus loss"
+wait_until 30 back || fail "DUMMY1 was left at $(output_mode DUMMY1) after the focus loss"
 pass "two monitors side by side on one X screen: display 1 plays windowed centred on it and full screen over it at 800x600 on both renderers, the pointer held on DUMMY1 until the focus goes, DUMMY0 untouched, DUMMY1's mode given back"

@@ -406,7 +406,7 @@ TEST(ToolkitStart, NoDisplayIsAClearErrorUnlessAHeadlessDriverIsAsked) {
         FAIL() << "started without a display";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), err::NoDisplay);
-        EXPECT_NE(e.Description().find("No display found"), std::string::npos) << e.Description();
+        EXPECT_EQ(e.Description(), "No display found: set DISPLAY or run inside a desktop session");
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     EXPECT_NO_THROW(Toolkit{o});

@@ -1,0 +1,36 @@
+# Run by the uninstall target: removes every file and link that the last `cmake --install` of this
+# build put in place, as install_manifest.txt lists them, then those of their folders that are the
+# game's own (named kiv, or a kiv folder's Bitmaps) once they are empty. Folders other programs
+# share (share/applications, the icon theme's) stay.
+# cmake -DMANIFEST=<build>/install_manifest.txt -P uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (cmake --install writes it)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+set(folders)
+foreach(path IN LISTS installed)
+  if(IS_SYMLINK "${path}" OR EXISTS "${path}")
+    message(STATUS "Removing: ${path}")
+    file(REMOVE "${path}")
+    if(IS_SYMLINK "${path}" OR EXISTS "${path}")
+      message(FATAL_ERROR "Could not remove ${path}")
+    endif()
+  endif()
+  get_filename_component(folder "${path}" DIRECTORY)
+  list(APPEND folders "${folder}")
+endforeach()
+# Deepest first, so that lib/kiv/Bitmaps goes before lib/kiv.
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  get_filename_component(name "${folder}" NAME)
+  get_filename_component(parent "${folder}" DIRECTORY)
+  get_filename_component(parent_name "${parent}" NAME)
+  if(name STREQUAL "kiv" OR (name STREQUAL "Bitmaps" AND parent_name STREQUAL "kiv"))
+    file(GLOB left "${folder}/*" "${folder}/.*")
+    if(IS_DIRECTORY "${folder}" AND NOT left)
+      message(STATUS "Removing: ${folder}/")
+      file(REMOVE_RECURSE "${folder}")
+    endif()
+  endif()
+endforeach()

@@ -77,10 +77,10 @@ CONF
     sway -c "$WORK/sway.conf" >"$COMPOSITOR_LOG" 2>&1 &
   COMPOSITOR_PGID=$!
   export XDG_RUNTIME_DIR="$runtime"
-  wait_until 30 runtime_socket "wayland-[0-9]" || fail "sway did not start (as $user)"
+  wait_until 30 runtime_socket "wayland-[0-9]" >/dev/null || fail "sway did not start (as $user)"
   WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")
   export WAYLAND_DISPLAY
-  wait_until 30 runtime_socket "sway-ipc.*.sock" || fail "sway opened no IPC socket"
+  wait_until 30 runtime_socket "sway-ipc.*.sock" >/dev/null || fail "sway opened no IPC socket"
   SWAYSOCK=$(runtime_socket "sway-ipc.*.sock")
   export SWAYSOCK
   wait_until 30 test -s "$runtime/x-display" || fail "sway started no Xwayland"
@@ -150,6 +150,20 @@ wl_paddle_under() {
   [[ -n "$span" && "${span%% *}" -ge $(($5 - 4)) && "${span%% *}" -le $(($5 + 4)) ]]
 }
 
+# wl_point_at NAME PX PY: moves the pointer to client pixel (PX, PY) of the window titled NAME
+# (by a pixel either way in turn, as a hand keeps moving, so that a game that was not yet reading
+# the pointer gets a motion too); true once the paddle is under it. The window is looked up each
+# time: sway may still be placing it, its title bar added, when it first shows.
+wl_point_at() {
+  local x y w h
+  read -r x y w h _ <<<"$(sway_window "$1" 1 2>/dev/null)"
+  [[ -n "$h" ]] || return 1
+  WL_NUDGE=$((1 - ${WL_NUDGE:-0}))
+  wl_input move $((x + $2 + WL_NUDGE)) $((y + $3))
+  sleep 0.1
+  wl_paddle_under "$x" "$y" "$w" "$h" "$2"
+}
+
 # paddle_at_bottom: true when the paddle shows in the output's bottom tenth: the playfield, whose
 # paddle runs 24 to 32 rows above its bottom, is stretched over the whole output.
 paddle_at_bottom() {
@@ -161,8 +175,9 @@ paddle_at_bottom() {
 # as SDL lists the first display's modes under DRIVER (the session's default when none): the
 # list is the modes smallest first, one for each size and rate.
 sdl_mode_item() {
-  local item lister=(env -u SDL_VIDEODRIVER "$KIV_SDL_MODES")
-  [[ -n "${3:-}" ]] && lister=(env SDL_VIDEODRIVER="$3" "$KIV_SDL_MODES")
+  # A sanitized build's lister would fail on what the video drivers keep at exit: not its concern.
+  local item lister=(env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$KIV_SDL_MODES")
+  [[ -n "${3:-}" ]] && lister=(env SDL_VIDEODRIVER="$3" ASAN_OPTIONS=detect_leaks=0 "$KIV_SDL_MODES")
   item=$("${lister[@]}" | awk '$1 == "mode" { print $2, $3, $4 }' |
     sort -n -k1,1 -k2,2 -k3,3 -u | awk -v w="$1" -v h="$2" '$1 == w && $2 == h && item == "" { item = NR - 1 } END { print item }')
   [[ -n "$item" ]] || fail "SDL lists no ${1}x$2 mode${3:+ under $3}"
@@ -197,17 +212,21 @@ sway_start_game() {
 # pointer, full screen at the output's own mode and at 1024x768 covers the output; Escape ends
 # each with status 0.
 sway_plays() {
-  local driver=${1:-} item game x y w h
+  local driver=${1:-} item game w h
   KIV_LAUNCH=()
   # shellcheck disable=SC2034 # start_kiv's launcher
   [[ -n "$driver" ]] && KIV_LAUNCH=(env SDL_VIDEODRIVER="$driver")
+  # SDL's Wayland driver and libwayland keep about 2.7 KB at exit (7 blocks, with no frame of ours
+  # on their stacks, and none past the library to tell one from a leak of ours): a sanitized
+  # program leaves the leak checks on this driver to the X cases, which run the same code.
+  # shellcheck disable=SC2034
+  [[ "$driver" == wayland ]] && KIV_LAUNCH+=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
   item=$(sdl_mode_item 800 600 "$driver")
   sway_start_game "$item" 1
   game=$(sway_window "Frames Per Second: [0-9]+" 30) || fail "windowed: no game window"
-  read -r x y w h _ <<<"$game"
+  read -r _ _ w h _ <<<"$game"
   [[ "$w $h" == "800 600" ]] || fail "windowed: the game window is ${w}x$h, expected 800x600"
-  wl_input move $((x + 300)) $((y + 400))
-  wait_until 15 wl_paddle_under "$x" "$y" "$w" "$h" 300 || fail "windowed: the paddle is not under the pointer"
+  wait_until 15 wl_point_at "Frames Per Second: [0-9]+" 300 400 || fail "windowed: the paddle is not under the pointer"
   cp "$WORK/frame.png" "$ARTIFACTS/$CASE-windowed.png"
   wl_input key Escape
   expect_exit 15 0
@@ -246,7 +265,7 @@ start_session_compositor() {
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
   setsid dbus-run-session -- "$@" >"$COMPOSITOR_LOG" 2>&1 &
   COMPOSITOR_PGID=$!
-  wait_until 60 runtime_socket "wayland-[0-9]" || fail "$name did not start"
+  wait_until 60 runtime_socket "wayland-[0-9]" >/dev/null || fail "$name did not start"
   WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")
   export WAYLAND_DISPLAY
   wait_until 60 has_xwayland || fail "$name started no Xwayland"
@@ -257,7 +276,7 @@ start_session_compositor() {
 # start_mutter: GNOME's compositor, whose Xwayland wants the auth file it leaves in XDG_RUNTIME_DIR.
 start_mutter() {
   start_session_compositor mutter mutter --wayland --headless --virtual-monitor 1280x1024
-  wait_until 30 mutter_auth || fail "mutter left no Xwayland auth file"
+  wait_until 30 mutter_auth >/dev/null || fail "mutter left no Xwayland auth file"
   XAUTHORITY=$(mutter_auth)
   export XAUTHORITY
   wait_compositor_wm mutter

@@ -66,10 +66,11 @@ end_game() {
   xdotool keyup Return keyup Escape
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
-# fps_text PICTURE: line 2's "N FPS" of a frame, read: its text's colour (0xCCCCFF) black on white.
+# fps_text PICTURE: line 2's "N FPS" of a frame, read: its text's colour (0xCCCCFF) black on white,
+# enlarged smoothly (tesseract takes a blocky 8 for a 3).
 fps_text() {
   convert "$1" -crop 112x26+0+32 +repage -fuzz 22% -fill red +opaque '#CCCCFF' -fill black -opaque '#CCCCFF' \
-    -fuzz 0 -fill white -opaque red -filter point -resize 400% -bordercolor white -border 20 "$1.text.png" &&
+    -fuzz 0 -fill white -opaque red -resize 400% -blur 0x1.5 -threshold 50% -bordercolor white -border 20 "$1.text.png" &&
     tesseract "$1.text.png" - --psm 7 -c tessedit_char_whitelist='0123456789FPS ' 2>/dev/null |
     awk '$2 == "FPS" && $1 ~ /^[0-9]+$/ { print $1 }'
 }

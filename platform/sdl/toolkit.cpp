@@ -337,7 +337,9 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     }
 }
 
-void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+// Whether any timer fired.
+bool PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    bool fired = false;
     std::vector<Window*>& windows = scratch.windows;
     windows.assign(tk.windows.begin(), tk.windows.end());
     for (Window* w : windows) {
@@ -347,12 +349,16 @@ void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
         for (Timer* t : timers) {
             // A handler may unload its window: its other timers stop with it.
             if (!w->GetImpl().loaded) break;
-            t->Poll();
+            fired = t->Poll() || fired;
         }
     }
+    return fired;
 }
 
-void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+// Draws the shown windows when `draw`, then runs the actions their frames and injections
+// recorded. Returns whether anything ran or still waits for a frame.
+bool DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch, bool draw) {
+    bool pending = false;
     std::vector<Action>& actions = scratch.actions;
     actions.clear();
     std::vector<Window*>& windows = scratch.windows;
@@ -361,6 +367,10 @@ void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
         if (!tk.IsRegistered(w)) continue;
         Window::Impl& wi = w->GetImpl();
         if (!wi.loaded) continue;
+        if (!draw) {
+            pending = pending || !wi.queued.empty() || !wi.afterFrame.empty();
+            continue;
+        }
         if (wi.visible && wi.imgui) DrawControlWindow(*w, actions);
         for (Action& a : wi.queued) actions.push_back(std::move(a));
         wi.queued.clear();
@@ -370,8 +380,10 @@ void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
     }
     // Every frame is presented and no ImGui context is current: handlers may open windows,
     // run modal loops or end the program.
+    pending = pending || !actions.empty();
     for (Action& a : actions) a();
     actions.clear();
+    return pending;
 }
 
 }  // namespace
@@ -404,8 +416,11 @@ void Toolkit::Impl::CallIdle() {
 }
 
 void Toolkit::Impl::Wait() {
-    // Redraw about 60 times a second; wake earlier for a timer that falls due.
-    int64_t micros = 16000;
+    // While frames are owed, in the second after a change or while an idle handler drives the
+    // program, about 60 times a second. Otherwise until an event, looking at the end signals
+    // twice a second. Earlier for a timer that falls due.
+    const bool busy = framesOwed > 0 || onIdle || SDL_GetTicks() - lastChangeTicks < 1000;
+    int64_t micros = busy ? 16000 : 500000;
     for (Window* w : windows) {
         if (!w->GetImpl().loaded) continue;
         for (Timer* t : w->Timers()) {
@@ -486,6 +501,8 @@ void Window::Show(bool modal, Window* owner) {
     SDL_RaiseWindow(wi.sdl);
     x11::FocusWithoutManager(wi.sdl);
     wi.visible = true;
+    wi.toolkit->framesOwed = Toolkit::Impl::kFramesAfterChange;
+    wi.toolkit->lastChangeTicks = SDL_GetTicks();
     if (!modal) return;
 
     Toolkit::Impl& tk = *wi.toolkit;
@@ -500,7 +517,7 @@ void Window::Show(bool modal, Window* owner) {
     } pop{tk, this};
     auto showing = [this] { return impl_->loaded && impl_->visible; };
     while (showing()) {
-        toolkit_.DoEvents();
+        tk.Pump(false);
         if (!showing()) break;
         tk.CallIdle();
         if (!showing()) break;
@@ -672,13 +689,19 @@ Toolkit::~Toolkit() {
     gfx::detail::EndHardwareProbe();
 }
 
-void Toolkit::DoEvents() {
-    Impl& tk = *impl_;
+void Toolkit::DoEvents() { impl_->Pump(true); }
+
+void Toolkit::Impl::Pump(bool draw) {
+    Impl& tk = *this;
     // A caught SIGTERM, SIGINT or SIGHUP closes the program as the game window's close box does:
     // unwinding releases the textures and the device (the display mode goes back), then the windows.
-    if (const int signal = CaughtEndSignal()) End(StatusOfSignal(signal));
+    if (const int signal = CaughtEndSignal()) throw ProgramEnded{StatusOfSignal(signal)};
+    bool changed = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Dispatch(tk, e);
+    while (SDL_PollEvent(&e)) {
+        Dispatch(tk, e);
+        changed = true;
+    }
     // Handlers may pump again (a modal window, the game's loop inside the Ok action): each
     // depth walks lists of its own.
     if (tk.pumpScratch.size() <= tk.pumpDepth) tk.pumpScratch.push_back(std::make_unique<Impl::PumpScratch>());
@@ -688,13 +711,19 @@ void Toolkit::DoEvents() {
         size_t& depth;
         ~Leave() { --depth; }
     } leave{tk.pumpDepth};
-    PollTimers(tk, scratch);
-    DrawWindows(tk, scratch);
+    auto changes = [this] {
+        framesOwed = kFramesAfterChange;
+        lastChangeTicks = SDL_GetTicks();
+    };
+    if (PollTimers(tk, scratch) || changed || onIdle) changes();
+    const bool drawNow = draw || framesOwed > 0;
+    if (framesOwed > 0) --framesOwed;
+    if (DrawWindows(tk, scratch, drawNow)) changes();
 }
 
 void Toolkit::Run() {
     for (;;) {
-        DoEvents();
+        impl_->Pump(false);
         impl_->CallIdle();
         impl_->Wait();
     }

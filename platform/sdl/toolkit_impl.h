@@ -114,6 +114,16 @@ struct Toolkit::Impl {
     std::vector<std::unique_ptr<PumpScratch>> pumpScratch;
     size_t pumpDepth = 0;
 
+    // Frames still to draw since something changed (an event, a timer that fired, an action, a
+    // window shown): Dear ImGui settles hover and activation over a few frames after input. With
+    // none owed the loops draw nothing and sleep until an event or a timer.
+    static constexpr int kFramesAfterChange = 3;
+    int framesOwed = 0;
+    // SDL ticks of the last change. SDL's X11 driver finishes some of its work on later pumps
+    // (the keyboard focus right after a display mode change waits 200 ms for one): for a second
+    // after a change the loops keep pumping about 60 times a second, drawing only what is owed.
+    uint32_t lastChangeTicks = 0;
+
     // The ImGui size of the control font, worked out once.
     bool fontResolved = false;
     std::string fontFile;
@@ -123,6 +133,9 @@ struct Toolkit::Impl {
     // The modal window that holds the input now, or null.
     Window* ActiveModal() const;
     void CallIdle();
+    // DoEvents; `draw`: every shown window is drawn, changed or not (the loops of Run and of a
+    // modal window draw only while frames are owed).
+    void Pump(bool draw);
     void Wait();
 };
 

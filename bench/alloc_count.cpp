@@ -20,6 +20,7 @@
 #include "app/program.h"
 #include "bench/rig.h"
 #include "core/error.h"
+#include "tests/support/read_back.h"
 
 extern "C" {
 void* __libc_malloc(size_t);
@@ -128,7 +129,7 @@ int Run(bool hardware, int passes) {
         if (pass == warm + passes) {
             counting = false;
             std::unique_ptr<uint32_t[]> argb;
-            if (prog.Gfx.D3DDevice && !gfx::Failed(prog.Gfx.D3DDevice->ReadBackBuffer(width, height, argb)))
+            if (prog.Gfx.D3DDevice && !gfx::Failed(test::ReadBackBuffer(*prog.Gfx.D3DDevice, width, height, argb)))
                 // Below the text lines: the frame rate they show differs from run to run.
                 if (height > 128) hash = Fnv1a(argb.get() + size_t(width) * 128, size_t(width) * (height - 128));
             prog.Game.Running = 0;

@@ -119,4 +119,8 @@ private:
 
 std::unique_ptr<DirectX> CreateScriptedGraphics(std::shared_ptr<Script> script);
 
+// What the clears of a scripted device left in its back buffer, ARGB row by row (logged as
+// "ReadBackBuffer"); D3DERR_INVALIDCALL for a device of another library.
+HRESULT ReadScriptedBackBuffer(Device& device, uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb);
+
 }  // namespace kiv::gfx

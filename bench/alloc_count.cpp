@@ -6,7 +6,7 @@
 //
 //   kiv_alloc_count [ref|hal] [passes]     (ref: the reference renderer; hal: the hardware one)
 //
-// Runs the program's own Ok action, StartGame and GamePass on the first display mode, windowed, with
+// Runs the program's PrepareGame and GamePass on the first display mode, windowed, with
 // presents unpaced; warms up for 100 passes, then counts the next `passes` (1000 by default).
 #include <SDL.h>
 #include <stdlib.h>
@@ -123,7 +123,7 @@ int Run(bool hardware, int passes) {
     int pass = 0;
     uint64_t hash = 0;
     uint32_t width = 0, height = 0;
-    p.BeforePass = [&](Program& prog) {
+    const auto beforePass = [&](Program& prog) {
         ++pass;
         if (pass == warm) counting = true;
         if (pass == warm + passes) {
@@ -136,7 +136,14 @@ int Run(bool hardware, int passes) {
         }
     };
     try {
-        p.frmAccept.OkAction();  // saves the choices, hides the setup windows, starts the game
+        // The game as the confirmation's Ok starts it, its passes counted from here.
+        p.frmEnum.Hide();
+        PrepareGame(p);
+        while (p.Game.Running != 0) {
+            beforePass(p);
+            GamePass(p);
+        }
+        p.frmMain.Unload();
     } catch (const ProgramEnded&) {
     }
     const double n = passes;

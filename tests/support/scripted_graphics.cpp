@@ -38,6 +38,7 @@ std::string ScriptedCall::Describe() const {
 void Script::Fail(const std::string& name, HRESULT hr, int times, int skip) { failures_[name] = {hr, times, skip}; }
 
 HRESULT Script::Injected(const std::string& name) {
+    if (onCall) onCall(name);
     auto it = failures_.find(name);
     if (it == failures_.end()) return D3D_OK;
     Failure& f = it->second;

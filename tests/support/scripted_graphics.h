@@ -94,6 +94,9 @@ struct Script {
     // call is logged too, with its result.
     std::vector<ScriptedCall> log;
     void ClearLog() { log.clear(); }
+    // Runs as each call begins, with its name, before its failure is looked up or it is logged:
+    // a test acts there as the player would between the program's calls. May clear the log.
+    std::function<void(const std::string& name)> onCall;
     // Names of the logged calls; with a group, only that group's: "Device" (CreateDevice, every
     // device method, DrawText, texture/font creation and every release except Dx/D3D/D3DX),
     // "Lifetime" (Create*/Release* of every object).

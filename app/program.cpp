@@ -1,3 +1,4 @@
+// The program's spine: start-up, the start of a game, the main loop and the end of the run.
 #include "app/program.h"
 
 #include <cstdio>

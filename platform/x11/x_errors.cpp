@@ -1,3 +1,4 @@
+// The program's X error handlers, in front of SDL's and behind it.
 #include "platform/x11/x_errors.h"
 
 #include <X11/Xlib.h>

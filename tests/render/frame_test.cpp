@@ -68,7 +68,8 @@ protected:
         modes_.ModeHeight[0] = height;
         modes_.ModeBpp[0] = 32;
         gfx_.SetSetupLists(choices_.Lists());
-        ASSERT_TRUE(gfx_.Initialize(form_, 0));
+        gfx_.Initialize(form_, 0);
+        ASSERT_NE(gfx_.D3DDevice, nullptr);
         LoadTextures(gfx_, textures_);
         game_->ScreenWidth = width;
         game_->ScreenHeight = height;
@@ -325,7 +326,8 @@ TEST(FrameBitmaps, MissingOrBrokenBitmapIsAnErrorNamingTheFile) {
     ClsKiv gfx(*harness.tk, [] { return gfx::CreateSdlGraphics(); }, modes);
     test::Choices choices(1, 0, kReferenceItem, 1, 0);
     gfx.SetSetupLists(choices.Lists());
-    ASSERT_TRUE(gfx.Initialize(form, 0));
+    gfx.Initialize(form, 0);
+    ASSERT_NE(gfx.D3DDevice, nullptr);
     TextureTable textures;
     const std::string brick = folder.Path() + "/Bitmaps/Brick.bmp";
     const std::optional<RuntimeError> missing = test::Raised([&] { LoadTextures(gfx, textures); });

@@ -25,7 +25,7 @@ void CatchEndSignals() {
         act.sa_handler = Note;
         sigemptyset(&act.sa_mask);
         // Calls in progress carry on as if nothing happened; the pump looks at the flag at its next
-        // turn, at most about 16 ms away.
+        // turn: the next pass of a game, at most half a second away in an idle setup window.
         act.sa_flags = SA_RESTART;
         sigaction(s, &act, nullptr);
     }

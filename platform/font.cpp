@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <future>
 #include <map>
 #include <memory>
 
@@ -15,10 +16,9 @@ void FontObject::SetSize(double points) { sizeTenThousandths_ = ToInt32(points *
 
 gfx::FontHandle FontObject::NativeHandle() const { return {MatchFontFile(name_), Size()}; }
 
-std::string MatchFontFile(const std::string& family) {
-    // Installed fonts do not change during a run: each family is matched once.
-    static std::map<std::string, std::string> matched;
-    if (auto it = matched.find(family); it != matched.end()) return it->second;
+namespace {
+
+std::string Match(const std::string& family) {
     // A configuration of our own, destroyed after use: fontconfig's shared one keeps memory
     // that only FcFini gives back, which would be a leak for every other user of the library.
     std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> owned(FcInitLoadConfigAndFonts(), FcConfigDestroy);
@@ -35,7 +35,34 @@ std::string MatchFontFile(const std::string& family) {
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
         Raise(err::FileNotFound, "File not found: no installed font matches \"" + family + "\"");
-    return matched[family] = reinterpret_cast<const char*>(file);
+    return reinterpret_cast<const char*>(file);
+}
+
+// Installed fonts do not change during a run: each family is matched once. Only the program's
+// own thread touches these; the thread of a started match touches nothing but fontconfig.
+std::map<std::string, std::string> matched;
+std::string pendingFamily;
+std::future<std::string> pending;
+
+}  // namespace
+
+void StartFontMatch(const std::string& family) {
+    if (pending.valid() || matched.count(family) != 0) return;
+    pendingFamily = family;
+    try {
+        pending = std::async(std::launch::async, Match, family);
+    } catch (const std::system_error&) {
+        // No thread to be had: MatchFontFile matches it itself.
+    }
+}
+
+std::string MatchFontFile(const std::string& family) {
+    if (auto it = matched.find(family); it != matched.end()) return it->second;
+    if (pending.valid() && pendingFamily == family) {
+        std::future<std::string> started = std::move(pending);
+        return matched[family] = started.get();  // a failed match raises its error here
+    }
+    return matched[family] = Match(family);
 }
 
 }  // namespace kiv

@@ -31,4 +31,9 @@ private:
 // The font file fontconfig picks for a family name ("Verdana" gives its closest installed substitute).
 std::string MatchFontFile(const std::string& family);
 
+// Starts matching a family on a thread of its own, so that the program's start goes on
+// meanwhile (fontconfig's configuration takes several milliseconds to load); the next
+// MatchFontFile of that family waits for it. Does nothing once a match is under way or made.
+void StartFontMatch(const std::string& family);
+
 }  // namespace kiv

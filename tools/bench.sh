@@ -91,6 +91,8 @@ settings() {  # renderer screen: saved choices with the confirmation switched of
     >"$XDG_CONFIG_HOME/kiv/settings.ini"
 }
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# GL here is a software rasteriser: the hardware rows measure it as the hardware renderer.
+export KIV_SOFTWARE_HAL=1
 # start_game RENDERER [CPUS]: the program up to its first game frame; sets t_start, t_setup, t_ok, t_frame.
 start_game() {
   settings "$1" 1
@@ -152,20 +154,53 @@ for r in ref hal; do
 done
 stop_x
 
+# startup_rows RUNS: exec to the setup window on screen, next to a bare SDL program opening a
+# window of the setup window's size (381x354) on the same server; runs interleaved, medians
+# compared. The player's case (no KIV_SOFTWARE_HAL: GL here is llvmpipe, which the probe tells
+# without starting it) and the tests' case (KIV_SOFTWARE_HAL=1: the probe starts GL).
+startup_rows() {
+  local runs=$1 k t0 seen pid
+  : >"$work/bare.ms"
+  : >"$work/kiv.ms"
+  : >"$work/kiv-gl.ms"
+  # time_to_window FILE NAME COMMAND...: one run, exec to NAME seen, in ms appended to FILE.
+  time_to_window() {
+    local file=$1 name=$2
+    shift 2
+    t0=$(now)
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    seen=$("$bin/kiv_xwait" "$name" 20) || { echo "$name did not show" >&2; exit 1; }
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    ms "$t0" "$seen" >>"$file"
+    sleep 0.2
+  }
+  mkdir -p "$work/startup-config"
+  for ((k = 0; k < runs; ++k)); do
+    time_to_window "$work/bare.ms" "Kiv Sample" "$bin/kiv_bare_sdl" 381 354 software 0.2
+    time_to_window "$work/kiv.ms" Enumeration env -u KIV_SOFTWARE_HAL XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
+    time_to_window "$work/kiv-gl.ms" Enumeration env KIV_SOFTWARE_HAL=1 XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
+  done
+  local bare game gl ratio mark=""
+  bare=$(median <"$work/bare.ms") game=$(median <"$work/kiv.ms") gl=$(median <"$work/kiv-gl.ms")
+  ratio=$(echo "$game / $bare" | bc -l | xargs printf '%.2f')
+  (($(echo "$ratio > 1.3" | bc -l))) && mark=" **missed**"
+  row "Start-up: exec to the setup window on screen" "$game ms, ${ratio}x the bare window$mark" "≤ 1.3x the bare window" \
+    "medians of $runs interleaved runs: bare SDL window of the same size $bare ms ($(tr '\n' ' ' <"$work/bare.ms" | sed 's/ $//')), game ($(tr '\n' ' ' <"$work/kiv.ms" | sed 's/ $//')); with KIV_SOFTWARE_HAL=1, GL started in the probe: $gl ms"
+}
+
 echo "=== start-up (Xvfb 1024x768)" >&2
 start_x 1024x768
+startup_rows 15
 for r in 0 1; do
-  : >"$work/setup.ms"
   : >"$work/ok.ms"
   for _ in 1 2 3 4 5; do
     start_game "$r"
-    ms "$t_start" "$t_setup" >>"$work/setup.ms"
     ms "$t_ok" "$t_frame" >>"$work/ok.ms"
     end_game
   done
   name=$([[ $r == 0 ]] && echo "hardware (GL)" || echo "reference")
-  [[ $r == 0 ]] && row "Start-up: process start to the setup window on screen" "$(median <"$work/setup.ms") ms" "< 250 ms" \
-    "median of 5; window mapped with its first frame ($(tr '\n' ' ' <"$work/setup.ms" | sed 's/ $//') ms)"
   row "Start-up: Ok to the first game frame, $name, 1024x768" "$(median <"$work/ok.ms") ms" "< 250 ms" \
     "median of 5 ($(tr '\n' ' ' <"$work/ok.ms")ms)"
 done

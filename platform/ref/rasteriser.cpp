@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace kiv::gfx::detail {
 namespace {
@@ -24,9 +25,11 @@ int FirstPixel(double edge, int lo, int hi) {
     return static_cast<int>(p);
 }
 
-void Fill(uint32_t* pixels, int pitchWords, int width, int height, uint32_t rgb) {
+// Drawing is cut to the rows [top, bottom): each row of every command is drawn from its own
+// numbers alone, so a row drawn again alone comes out as it did with the rest.
+void Fill(uint32_t* pixels, int pitchWords, int width, int top, int bottom, uint32_t rgb) {
     const uint32_t word = 0xFF000000U | rgb;
-    for (int y = 0; y < height; ++y) std::fill_n(pixels + ptrdiff_t(y) * pitchWords, width, word);
+    for (int y = top; y < bottom; ++y) std::fill_n(pixels + ptrdiff_t(y) * pitchWords, width, word);
 }
 
 // One pixel: the texel (when textured) times the colour, blended over what lies beneath.
@@ -152,12 +155,12 @@ void SpanSse2(uint32_t* row, const uint32_t* texRow, const int32_t* cols, int be
 using SpanFn = void (*)(uint32_t*, const uint32_t*, const int32_t*, int, int, int32_t, int32_t, int32_t, int32_t,
                         int32_t, int32_t);
 
-void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int height,
+void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom,
               std::vector<int32_t>& cols) {
     const double x0 = q.x0, y0 = q.y0, dx = q.dx, dy = q.dy;
     const int px0 = FirstPixel(std::min(x0, x0 + dx), 0, width), px1 = FirstPixel(std::max(x0, x0 + dx), 0, width);
-    const int py0 = FirstPixel(std::min(y0, y0 + dy), 0, height);
-    const int py1 = FirstPixel(std::max(y0, y0 + dy), 0, height);
+    const int py0 = FirstPixel(std::min(y0, y0 + dy), top, bottom);
+    const int py1 = FirstPixel(std::max(y0, y0 + dy), top, bottom);
     if (px0 >= px1 || py0 >= py1) return;
 
     const QuadImage* image = q.image.get();
@@ -226,7 +229,7 @@ void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width,
 bool OwnsEdge(const GeoVertex& a, const GeoVertex& b) { return b.y > a.y || (b.y == a.y && b.x > a.x); }
 
 template <bool kBlend, bool kTextured>
-void DrawTriangleAs(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int height) {
+void DrawTriangleAs(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom) {
     GeoVertex v[3] = {q.corners[0], q.corners[1], q.corners[2]};
     double area = Cross(v[0], v[1], v[2]);
     if (area == 0) return;
@@ -237,7 +240,7 @@ void DrawTriangleAs(const QuadCommand& q, uint32_t* pixels, int pitchWords, int 
     const double minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
     const double minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
     const int px0 = FirstPixel(minX, 0, width), px1 = FirstPixel(maxX, 0, width);
-    const int py0 = FirstPixel(minY, 0, height), py1 = FirstPixel(maxY, 0, height);
+    const int py0 = FirstPixel(minY, top, bottom), py1 = FirstPixel(maxY, top, bottom);
     const QuadImage* image = q.image.get();
     const bool owns[3] = {OwnsEdge(v[1], v[2]), OwnsEdge(v[2], v[0]), OwnsEdge(v[0], v[1])};
     // Edge i faces corner i: its value at a point, over the area, is that corner's weight.
@@ -274,13 +277,13 @@ void DrawTriangleAs(const QuadCommand& q, uint32_t* pixels, int pitchWords, int 
     }
 }
 
-void DrawTriangle(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int height) {
+void DrawTriangle(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom) {
     if (!q.image)
-        DrawTriangleAs<false, false>(q, pixels, pitchWords, width, height);
+        DrawTriangleAs<false, false>(q, pixels, pitchWords, width, top, bottom);
     else if (q.blend && !q.image->opaque)
-        DrawTriangleAs<true, true>(q, pixels, pitchWords, width, height);
+        DrawTriangleAs<true, true>(q, pixels, pitchWords, width, top, bottom);
     else
-        DrawTriangleAs<false, true>(q, pixels, pitchWords, width, height);
+        DrawTriangleAs<false, true>(q, pixels, pitchWords, width, top, bottom);
 }
 
 bool CoversOpaquely(const QuadCommand& q, int width, int height) {
@@ -290,26 +293,128 @@ bool CoversOpaquely(const QuadCommand& q, int width, int height) {
            FirstPixel(std::min(y0, y0 + dy), 0, height) == 0 && FirstPixel(std::max(y0, y0 + dy), 0, height) == height;
 }
 
+// Commands that draw the same pixels: the same kind, place, texture coordinates, colours and
+// image (an image is never changed once made, and the kept command holds it, so its address is
+// not reused).
+bool SameCommand(const QuadCommand& a, const QuadCommand& b) {
+    if (a.kind != b.kind || a.image != b.image || a.blend != b.blend) return false;
+    switch (a.kind) {
+        case QuadCommand::kClear: return a.clearRgb == b.clearRgb;
+        case QuadCommand::kQuad:
+            return a.x0 == b.x0 && a.y0 == b.y0 && a.dx == b.dx && a.dy == b.dy && a.u0 == b.u0 && a.u1 == b.u1 &&
+                   a.v0 == b.v0 && a.v1 == b.v1 && std::equal(&a.rgb[0][0], &a.rgb[0][0] + 12, &b.rgb[0][0]);
+        case QuadCommand::kTriangle:
+            for (int i = 0; i < 3; ++i) {
+                const GeoVertex &p = a.corners[i], &r = b.corners[i];
+                if (p.x != r.x || p.y != r.y || p.u != r.u || p.v != r.v || p.r != r.r || p.g != r.g || p.b != r.b)
+                    return false;
+            }
+            return true;
+    }
+    return false;
+}
+
+// The rows [top, bottom) a command can draw: the bounds its drawing loops use.
+std::pair<int, int> Rows(const QuadCommand& q, int height) {
+    switch (q.kind) {
+        case QuadCommand::kQuad: {
+            const double y0 = q.y0, dy = q.dy;
+            return {FirstPixel(std::min(y0, y0 + dy), 0, height), FirstPixel(std::max(y0, y0 + dy), 0, height)};
+        }
+        case QuadCommand::kTriangle: {
+            const GeoVertex* v = q.corners;
+            return {FirstPixel(std::min({v[0].y, v[1].y, v[2].y}), 0, height),
+                    FirstPixel(std::max({v[0].y, v[1].y, v[2].y}), 0, height)};
+        }
+        case QuadCommand::kClear: break;
+    }
+    return {0, height};
+}
+
+void Draw(const QuadCommand& q, RasterState& s, int top, int bottom) {
+    uint32_t* pixels = s.pixels.data();
+    switch (q.kind) {
+        case QuadCommand::kQuad: DrawQuad(q, pixels, s.width, s.width, top, bottom, s.columns); break;
+        case QuadCommand::kTriangle: DrawTriangle(q, pixels, s.width, s.width, top, bottom); break;
+        case QuadCommand::kClear: Fill(pixels, s.width, s.width, top, bottom, q.clearRgb); break;
+    }
+}
+
+void CopyRows(const std::vector<uint32_t>& from, std::vector<uint32_t>& to, int width, int top, int bottom) {
+    std::copy(from.begin() + ptrdiff_t(top) * width, from.begin() + ptrdiff_t(bottom) * width,
+              to.begin() + ptrdiff_t(top) * width);
+}
+
+// Adds the rows to the bands, kept sorted and apart (touching bands merge).
+void AddRows(std::vector<PixelRect>& bands, int width, int top, int bottom) {
+    if (top >= bottom) return;
+    auto at = bands.begin();
+    while (at != bands.end() && at->y1 < top) ++at;
+    if (at == bands.end() || at->y0 > bottom) {
+        bands.insert(at, PixelRect{0, top, width, bottom});
+        return;
+    }
+    at->y0 = std::min(at->y0, top);
+    at->y1 = std::max(at->y1, bottom);
+    auto next = at + 1;
+    while (next != bands.end() && next->y0 <= at->y1) {
+        at->y1 = std::max(at->y1, next->y1);
+        next = bands.erase(next);
+    }
+}
+
 }  // namespace
 
-void Rasterise(const std::vector<QuadCommand>& commands, uint32_t* pixels, int pitchWords, int width, int height,
-               std::vector<int32_t>& columns) {
-    for (size_t i = 0; i < commands.size(); ++i) {
-        const QuadCommand& q = commands[i];
-        switch (q.kind) {
-            case QuadCommand::kQuad:
-                DrawQuad(q, pixels, pitchWords, width, height, columns);
-                break;
-            case QuadCommand::kTriangle:
-                DrawTriangle(q, pixels, pitchWords, width, height);
-                break;
-            case QuadCommand::kClear:
-                // A clear that the next quad covers wholly and opaquely (the game's background) is not filled.
-                if (i + 1 < commands.size() && CoversOpaquely(commands[i + 1], width, height)) break;
-                Fill(pixels, pitchWords, width, height, q.clearRgb);
-                break;
+void ResizeFrame(RasterState& state, int width, int height) {
+    state.width = width;
+    state.height = height;
+    state.pixels.assign(size_t(width) * size_t(height), 0);
+    state.backdrop.clear();
+    state.backdrop.shrink_to_fit();
+    state.after.clear();
+    state.overBackdrop = false;
+}
+
+void Rasterise(const std::vector<QuadCommand>& commands, RasterState& state, std::vector<PixelRect>& changed) {
+    changed.clear();
+    const int w = state.width, h = state.height;
+    // Whatever comes before the last quad that covers the whole frame opaquely is hidden by it
+    // (the clear before the game's background is never filled).
+    size_t first = 0;
+    const QuadCommand* backdrop = nullptr;
+    for (size_t i = commands.size(); i-- > 0;)
+        if (CoversOpaquely(commands[i], w, h)) {
+            backdrop = &commands[i];
+            first = i + 1;
+            break;
         }
+    const size_t count = commands.size() - first;
+    const bool kept = backdrop && !state.backdrop.empty() && SameCommand(state.backdropQuad, *backdrop);
+    if (kept && state.overBackdrop) {
+        // Only the rows where a command differs from last time's are drawn again, over the backdrop.
+        for (size_t k = 0; k < std::max(count, state.after.size()); ++k) {
+            const bool had = k < state.after.size(), has = k < count;
+            if (had && has && SameCommand(state.after[k], commands[first + k])) continue;
+            if (had) AddRows(changed, w, Rows(state.after[k], h).first, Rows(state.after[k], h).second);
+            if (has) AddRows(changed, w, Rows(commands[first + k], h).first, Rows(commands[first + k], h).second);
+        }
+        for (const PixelRect& band : changed) {
+            CopyRows(state.backdrop, state.pixels, w, band.y0, band.y1);
+            for (size_t i = first; i < commands.size(); ++i) Draw(commands[i], state, band.y0, band.y1);
+        }
+    } else {
+        if (kept) {
+            CopyRows(state.backdrop, state.pixels, w, 0, h);
+        } else if (backdrop) {
+            Draw(*backdrop, state, 0, h);
+            state.backdrop = state.pixels;
+            state.backdropQuad = *backdrop;
+        }
+        for (size_t i = first; i < commands.size(); ++i) Draw(commands[i], state, 0, h);
+        changed.push_back({0, 0, w, h});
     }
+    state.overBackdrop = backdrop != nullptr;
+    state.after.assign(commands.begin() + ptrdiff_t(first), commands.end());
 }
 
 }  // namespace kiv::gfx::detail

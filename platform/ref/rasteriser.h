@@ -32,10 +32,40 @@ struct QuadCommand {
     bool blend = false;
 };
 
-// Rasterises `commands` in order into a width x height XRGB target. Pixel centres decide
+// Pixels [x0, x1) x [y0, y1) of a frame.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The frame the rasteriser draws into, kept by its owner from one frame to the next, with what
+// lets it draw the next one without touching every pixel: the backdrop, the pixels of the last
+// quad that covered the whole frame opaquely (the game's background, whose pixels never change),
+// and the commands drawn after it. A frame that starts with the same quad at the same size is
+// drawn again only in the rows where a command differs from last time's (the ball's and the
+// paddle's, a brick knocked out), and only those rows need to reach the screen's copy again.
+// Drawing the background afresh and copying the whole frame every pass made a 3840x2160 frame
+// cost 14.9 ms on one CPU (2.3 times the floor, 32 to 37 passes a second); see the README's
+// performance table for what it costs now.
+struct RasterState {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // width x height XRGB, rows packed
+    std::vector<int32_t> columns;  // scratch
+    QuadCommand backdropQuad;
+    std::vector<uint32_t> backdrop;    // empty: none kept
+    std::vector<QuadCommand> after;    // the commands after the backdrop, last time
+    // `pixels` are the backdrop with `after` drawn over it; false when nothing is known of them.
+    bool overBackdrop = false;
+};
+
+// A frame of a new size: its pixels unknown, nothing kept.
+void ResizeFrame(RasterState& state, int width, int height);
+
+// Rasterises `commands` in order over `state.pixels` as they stand. Pixel centres decide
 // coverage; the texel under each pixel centre is read; colours are interpolated over each
-// triangle (a quad splits along corners 1 and 2). `columns` is scratch kept by the caller.
-void Rasterise(const std::vector<QuadCommand>& commands, uint32_t* pixels, int pitchWords, int width, int height,
-               std::vector<int32_t>& columns);
+// triangle (a quad splits along corners 1 and 2). `changed` receives the rectangles whose pixels
+// may differ from before: whole rows, sorted and apart (one of the whole frame when nothing else
+// is known).
+void Rasterise(const std::vector<QuadCommand>& commands, RasterState& state, std::vector<PixelRect>& changed);
 
 }  // namespace kiv::gfx::detail

@@ -44,9 +44,26 @@ SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
     : setup_(setup),
       windowId_(SDL_GetWindowID(setup.window)),
       playfield_{setup.backBufferWidth, setup.backBufferHeight},
-      pacer_(clock, setup.refreshHz) {
+      pacer_(clock) {
     SetPlayfield(setup_.window, &playfield_);
+    // SDL made the renderer asked to wait for the retrace; whether it does is up to the display.
+    SDL_RendererInfo info{};
+    vsync_ = setup_.vsyncCapable && SDL_GetRendererInfo(setup_.renderer, &info) == 0 &&
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    FollowDisplayRate();
     ChooseTarget();
+}
+
+void SdlDevice::FollowDisplayRate() {
+    SDL_Renderer* r = Renderer();
+    if (!setup_.vsyncCapable || !r) return;
+    const int display = SDL_GetWindowDisplayIndex(setup_.window);
+    SDL_DisplayMode mode{};
+    const uint32_t hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                            ? static_cast<uint32_t>(mode.refresh_rate)
+                            : 0;
+    const bool wanted = PresentsWithVsync(hz);
+    if (wanted != vsync_ && SDL_RenderSetVSync(r, wanted ? 1 : 0) == 0) vsync_ = wanted;
 }
 
 SdlDevice::~SdlDevice() {
@@ -189,9 +206,12 @@ HRESULT SdlDevice::Present() {
         SDL_RenderSetClipRect(r, nullptr);
         SDL_RenderCopy(r, backing_, nullptr, nullptr);
     }
+    FollowDisplayRate();
     SDL_RenderPresent(r);
     ChooseTarget();
-    if (setup_.paced) pacer_.WaitForNextRefresh();
+    // Whatever the retrace did, the clock keeps the game at its pace: a driver's vsync can be
+    // a pretence (presents at 63 a second on a 60 Hz display), and above 60 Hz it is too quick.
+    pacer_.WaitForNextPass();
     return D3D_OK;
 }
 

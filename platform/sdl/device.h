@@ -115,8 +115,7 @@ struct DeviceSetup {
     SDL_Renderer* renderer = nullptr;
     bool fullscreen = false;
     int backBufferWidth = 0, backBufferHeight = 0;  // the mode's size, whatever the window's
-    bool paced = false;     // the renderer cannot wait for the retrace: Present waits on the clock
-    uint32_t refreshHz = 60;
+    bool vsyncCapable = false;  // the renderer can wait for the retrace (SDL_RenderSetVSync)
 };
 
 class SdlDevice final : public Device {
@@ -139,7 +138,8 @@ public:
     // The renderer while its window lives, else null.
     SDL_Renderer* Renderer() const;
     bool InScene() const { return inScene_; }
-    bool Paced() const { return setup_.paced; }
+    // Whether presents wait for the retrace now.
+    bool Vsync() const { return vsync_; }
     // The texture bound to stage 0; a released texture unbinds itself.
     const SdlTexture* Bound() const { return bound_; }
     // Frames are drawn at the back buffer's size: straight into the window while its client area
@@ -155,12 +155,17 @@ public:
 private:
     SDL_BlendMode BlendMode() const;
     void DropBacking();
+    // Waits for the retrace where the window's display refreshes at 60 Hz or more, not below;
+    // followed every pass, so a window moved to another monitor, or a mode switched under the
+    // game, keeps the game's pace.
+    void FollowDisplayRate();
 
     VideoRef video_;  // first: released last
     DeviceSetup setup_;
     uint32_t windowId_;
     Playfield playfield_;  // the back buffer's size, for the pointer in a resized window
-    PresentPacer pacer_;
+    PassPacer pacer_;
+    bool vsync_ = false;
     bool inScene_ = false;
     bool lost_ = false;
     bool focused_ = false;  // a full-screen window has had the focus

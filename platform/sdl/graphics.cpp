@@ -143,14 +143,15 @@ public:
             const int desktopHz = SDL_GetCurrentDisplayMode(display, &now) == 0 ? now.refresh_rate : 0;
             for (const AdapterMode& m : modes) {
                 if (m.mode.Width != params.BackBufferWidth || m.mode.Height != params.BackBufferHeight) continue;
-                // Prefer the asked refresh rate, then the back buffer's format, then the rate
-                // closest to the desktop's (the one the monitor is known to show, and the one a
-                // GL driver may keep pacing to whatever the mode), then the fastest.
+                // Prefer the asked refresh rate, then the back buffer's format, then 60 Hz (the
+                // game's own pace, one pass a refresh), then the rate closest to the desktop's
+                // (the one the monitor is known to show), then the fastest.
                 auto score = [&](const AdapterMode& c) {
                     const int rate = static_cast<int>(c.mode.RefreshRate);
                     return std::make_tuple(params.FullScreen_RefreshRateInHz != 0 &&
                                                c.mode.RefreshRate == params.FullScreen_RefreshRateInHz,
                                            c.mode.Format == params.BackBufferFormat,
+                                           c.mode.RefreshRate == detail::kPassesPerSecond,
                                            desktopHz > 0 ? -std::abs(rate - desktopHz) : 0, rate);
                 };
                 if (!best || score(m) > score(*best)) best = &m;
@@ -205,8 +206,6 @@ public:
         // The new native window may have forgotten where it was put.
         if (!detail::PlaceOnDisplay(window, display)) return giveUp();
 
-        uint32_t refresh = 0;
-        SDL_DisplayMode current{};
         if (setup.fullscreen) {
             // Minimise when the focus goes: an exclusive mode gives the display back to the desktop
             // while the player is elsewhere, and the device reports itself lost.
@@ -225,25 +224,12 @@ public:
             // The pointer stays on the game's display while the game has the focus (SDL lets it
             // go while the focus is elsewhere): a click on another monitor would end the game.
             SDL_SetWindowMouseGrab(window, SDL_TRUE);
-            // Paced to the mode it switched to, as the display reports it now.
-            refresh = SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0
-                          ? static_cast<uint32_t>(current.refresh_rate)
-                          : mode.mode.RefreshRate;
-        } else {
-            // A window is paced to the mode its display is in (SDL_GetWindowDisplayMode would give
-            // the listed mode closest to the window's size, with that mode's rate).
-            if (SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate > 0)
-                refresh = static_cast<uint32_t>(current.refresh_rate);
         }
         setup.renderer = renderer;
 
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        // The software renderer and the headless drivers never wait for the retrace, whatever
-        // the flags say; an accelerated renderer without the vsync flag does not either.
-        setup.paced = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
-                      detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
-        setup.refreshHz = refresh > 0 ? refresh : 60;
+        // Only the hardware renderer can wait for the retrace; the device turns that on and
+        // off with the rate of the display its window is on.
+        setup.vsyncCapable = devType == D3DDEVTYPE_HAL && !detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
         auto device = std::make_unique<SdlDevice>(clock_, setup);
         // The reference device draws the game's quads with a rasteriser of its own (quad_device.cpp).
         if (devType == D3DDEVTYPE_REF)

@@ -10,19 +10,23 @@
 
 namespace kiv {
 
-ImGuiRenderer::ImGuiRenderer(SDL_Renderer* renderer, ImFontAtlas& fonts) : renderer_(renderer) {
+ImGuiRenderer::ImGuiRenderer(SDL_Renderer* renderer, ImFontAtlas& fonts) : renderer_(renderer) { UploadFont(fonts); }
+
+void ImGuiRenderer::UploadFont(ImFontAtlas& fonts) {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     fonts.GetTexDataAsRGBA32(&pixels, &w, &h);
     // ImGui's RGBA bytes in memory are SDL's ABGR8888 on a little-endian machine (and RGBA32 everywhere).
-    fontTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!fontTexture_ || SDL_UpdateTexture(fontTexture_, nullptr, pixels, w * 4) != 0) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, pixels, w * 4) != 0) {
         const std::string why = SDL_GetError();
-        if (fontTexture_) SDL_DestroyTexture(fontTexture_);
+        if (texture) SDL_DestroyTexture(texture);
         Raise(err::OutOfMemory, "Cannot make the texture of the control font: " + why);
     }
-    SDL_SetTextureBlendMode(fontTexture_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(fontTexture_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (fontTexture_) SDL_DestroyTexture(fontTexture_);
+    fontTexture_ = texture;
     fonts.SetTexID(static_cast<ImTextureID>(fontTexture_));
     fonts.ClearTexData();
 }

@@ -9,7 +9,7 @@ struct SDL_Texture;
 namespace kiv {
 
 // One per renderer and ImGui context. Texture ids in the draw lists are SDL_Texture pointers;
-// the font atlas becomes one such texture, made once.
+// the font atlas becomes one such texture, made again whenever the atlas is rebuilt.
 class ImGuiRenderer {
 public:
     // Uploads the atlas (already built) and stores the texture in it as its id.
@@ -17,6 +17,9 @@ public:
     ~ImGuiRenderer();
     ImGuiRenderer(const ImGuiRenderer&) = delete;
     ImGuiRenderer& operator=(const ImGuiRenderer&) = delete;
+
+    // Replaces the font texture with the atlas as built now (after a rebuild for new glyphs).
+    void UploadFont(ImFontAtlas& fonts);
 
     void Render(const ImDrawData& data);
 

@@ -80,7 +80,10 @@ protected:
     // The font is known once the window exists: the box takes its size from the text here.
     void OnLoad() override {
         Window::Impl& wi = GetImpl();
+        EnsureControlSurface(*wi.toolkit, *this);  // its font measures the text
         const Toolkit::Impl& tk = *wi.toolkit;
+        // Measured with the glyphs it will be drawn with: a path in Greek or Cyrillic too.
+        CoverText(*this, text_);
         ImGui::SetCurrentContext(wi.imgui);
         ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
         auto width = [font](std::string_view s) {

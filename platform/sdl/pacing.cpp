@@ -1,17 +1,23 @@
-// Waiting for the next refresh boundary on a fixed grid.
+// Sixty passes a second against the clock.
 #include "platform/sdl/pacing.h"
 
 namespace kiv::gfx::detail {
 
-void PresentPacer::WaitForNextRefresh() {
+bool PresentsWithVsync(uint32_t refreshHz) { return refreshHz == 0 || refreshHz >= kPassesPerSecond; }
+
+void PassPacer::WaitForNextPass() {
     const uint64_t now = clock_.NowMicros();
     if (!origin_) origin_ = now;
-    const uint64_t elapsed = now - *origin_;
-    // Boundary k lies at k / hz seconds; take the first one strictly after now, rounded up to
-    // whole microseconds so that the wait never ends before it.
-    const uint64_t k = elapsed * hz_ / 1000000 + 1;
-    const uint64_t boundary = *origin_ + (k * 1000000 + hz_ - 1) / hz_;
-    clock_.SleepMicros(boundary - now);
+    ++passes_;
+    // Slot k lies at k / 60 seconds, rounded up to whole microseconds so that no wait ends early;
+    // counted from the origin, the schedule never drifts however the waits round.
+    const uint64_t slot = *origin_ + (passes_ * 1'000'000 + kPassesPerSecond - 1) / kPassesPerSecond;
+    if (now < slot) {
+        clock_.SleepMicros(slot - now);
+    } else if (now - slot > kMaxLagMicros) {
+        origin_ = now;
+        passes_ = 0;
+    }
 }
 
 }  // namespace kiv::gfx::detail

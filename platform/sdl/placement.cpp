@@ -14,8 +14,8 @@ bool PlaceOnDisplay(SDL_Window* window, int display) {
 
 void CoverIfUnmanaged(SDL_Window* window, int display) {
     SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(display, &bounds) == 0 && x11::Unmanaged(window))
-        x11::PlaceAndFocus(window, bounds.x, bounds.y, bounds.w, bounds.h);
+    if (SDL_GetDisplayBounds(display, &bounds) == 0)
+        x11::CoverWithoutManager(window, bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 bool CoversDisplay(SDL_Window* window, SDL_Renderer* renderer, int display, uint32_t width, uint32_t height) {

@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/x11/gl_probe.h"
 
 namespace kiv::gfx::detail {
 namespace {
@@ -33,19 +37,47 @@ void WriteAll(int fd, const std::string& text) {
 // would otherwise run the parent's exit handlers and flush its buffers a second time.
 void LeaveAtOnce() { _exit(3); }
 
+// Whether SDL will start its X11 driver: none or that one is asked for, and there is a display.
+bool WouldUseX11() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    return (!asked || !*asked || std::strcmp(asked, "x11") == 0) && display && *display;
+}
+
+// In the child, on X: the answer for every display, asked of the server and of GL directly. A
+// server without a graphics card's GL needs no GL loaded to know. False: not this way.
+bool ProbeX11(int fd) {
+    if (!WouldUseX11()) return false;
+    const std::optional<bool> hardwareGl = x11::ServerOffersHardwareGl();
+    if (!hardwareGl) return false;
+    WriteAll(fd, "x11\n");  // from here a crash reads as "none"
+    bool hardware = false;
+    if (*hardwareGl || SoftwareHalAsked()) {
+        const std::optional<std::string> renderer = x11::GlRendererName();
+        hardware = renderer && CountsAsHardware(*renderer);
+    }
+    WriteAll(fd, hardware ? "1*\n" : "0*\n");
+    return true;
+}
+
 // In the child: one line with the video driver, then a 0 or 1 per display as each is probed, then
 // a line end. Each part goes out as soon as it is known, so a crash mid-way still tells how far it got.
 [[noreturn]] void RunChild(int fd) {
     std::atexit(LeaveAtOnce);
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        WriteAll(fd, std::string(driver ? driver : "") + "\n");
-        const int displays = SDL_GetNumVideoDisplays();
-        for (int d = 0; d < displays; ++d) WriteAll(fd, AcceleratedRendererOn(d) ? "1" : "0");
-    } else {
-        WriteAll(fd, "\n");  // no driver: the program's own start will say why
+    // GL's start-up here would write the shaders it compiles into the user's cache; the game's
+    // own GL may keep them, the probe has nothing worth keeping.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    if (!ProbeX11(fd)) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            WriteAll(fd, std::string(driver ? driver : "") + "\n");
+            const int displays = SDL_GetNumVideoDisplays();
+            for (int d = 0; d < displays; ++d) WriteAll(fd, AcceleratedRendererOn(d) ? "1" : "0");
+        } else {
+            WriteAll(fd, "\n");  // no driver: the program's own start will say why
+        }
+        WriteAll(fd, "\n");
     }
-    WriteAll(fd, "\n");
     // No exit handlers, no flushing of the parent's buffers, no SDL_Quit: the process just goes.
     _exit(0);
 }
@@ -82,6 +114,10 @@ ProbeAnswer ParseProbeAnswer(const std::string& text) {
             a.complete = true;
             break;
         }
+        if (text[i] == '*') {
+            a.forEvery = !a.hardware.empty();
+            continue;
+        }
         a.hardware.push_back(text[i] == '1');
     }
     return a;
@@ -93,6 +129,7 @@ std::optional<bool> ProbeAnswer::For(const std::string& videoDriver, int display
     // not get the chance to end the program too.
     if (!gotDriver) return false;
     if (driver != videoDriver) return std::nullopt;
+    if (forEvery) return hardware.back();
     if (static_cast<size_t>(display) < hardware.size()) return hardware[static_cast<size_t>(display)];
     return complete ? std::nullopt : std::optional<bool>(false);
 }
@@ -103,12 +140,41 @@ bool IsAccelerated(SDL_Renderer* renderer) {
            (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
+bool IsSoftwareGlRenderer(std::string_view glRenderer) {
+    std::string name(glRenderer);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(software) != std::string::npos) return true;
+    return name.empty();
+}
+
+bool SoftwareHalAsked() {
+    const char* asked = std::getenv("KIV_SOFTWARE_HAL");
+    return asked && std::strcmp(asked, "1") == 0;
+}
+
+bool CountsAsHardware(std::string_view glRenderer) { return !IsSoftwareGlRenderer(glRenderer) || SoftwareHalAsked(); }
+
+namespace {
+
+// The driver's name for the GL context current now, which a GL renderer made; nullopt where none is.
+std::optional<std::string> CurrentGlRenderer() {
+    if (!SDL_GL_GetCurrentContext()) return std::nullopt;
+    using GetStringFn = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return std::string(text ? reinterpret_cast<const char*>(text) : "");
+}
+
+}  // namespace
+
 bool AcceleratedRendererOn(int display) {
     bool available = false;
     const int where = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
     if (SDL_Window* w = SDL_CreateWindow("", where, where, 16, 16, SDL_WINDOW_HIDDEN)) {
         if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
-            available = IsAccelerated(r);
+            const std::optional<std::string> gl = CurrentGlRenderer();
+            available = IsAccelerated(r) && (!gl || CountsAsHardware(*gl));
             SDL_DestroyRenderer(r);
         }
         SDL_DestroyWindow(w);

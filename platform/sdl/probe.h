@@ -27,10 +27,12 @@ void StartHardwareProbe();
 std::optional<bool> ProbedHardware(const std::string& videoDriver, int display);
 
 // What the child said: its video driver's name on the first line, then a 0 or 1 per display as
-// each is probed, then a line end once every display is done.
+// each is probed, then a line end once every display is done. A "*" after an answer makes it
+// the answer for every display (the X server's one screen, whatever its monitors).
 struct ProbeAnswer {
     bool gotDriver = false;  // the first line arrived
     bool complete = false;   // and the last
+    bool forEvery = false;   // the last answer holds for every display
     std::string driver;
     std::vector<bool> hardware;
     // The answer ProbedHardware gives for that driver and display.
@@ -41,9 +43,20 @@ ProbeAnswer ParseProbeAnswer(const std::string& text);
 // Collects the child if nobody asked (the program ends before any enumeration).
 void EndHardwareProbe();
 
-// The one probe, run by the child and by the in-process fallback: whether an accelerated
-// renderer can be made on a small hidden window on the display (needs SDL's video started).
+// The probe through SDL, run by the child where it cannot ask X itself and by the in-process
+// fallback: whether an accelerated renderer that counts as hardware can be made on a small
+// hidden window on the display (needs SDL's video started).
 bool AcceleratedRendererOn(int display);
+
+// GL drivers that draw with the processor: Mesa's llvmpipe, softpipe and swrast ("Software
+// Rasterizer"). An empty name (the driver would not say) counts as one too.
+bool IsSoftwareGlRenderer(std::string_view glRenderer);
+
+// Whether a GL driver of that name offers the hardware device type: a graphics card's does; a
+// software rasteriser's only when KIV_SOFTWARE_HAL=1 asks for it (tests and benchmarks on
+// machines without a card).
+bool CountsAsHardware(std::string_view glRenderer);
+bool SoftwareHalAsked();
 
 // A renderer that draws with the graphics card: SDL's flags say accelerated and not software.
 bool IsAccelerated(SDL_Renderer* renderer);

@@ -184,17 +184,22 @@ bool QuadDevice::Flush() {
         targetFormat_ = format;
         targetW_ = width_;
         targetH_ = height_;
+        ResizeFrame(raster_, width_, height_);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(target_, nullptr, &pixels, &pitch) != 0) return false;
     // Drawing that does not start with a clear starts from the frame as it stands.
-    if (fromRenderer_ && SDL_RenderReadPixels(r, nullptr, targetFormat_, pixels, pitch) != 0) {
-        SDL_UnlockTexture(target_);
-        return false;
+    if (fromRenderer_) {
+        raster_.overBackdrop = false;
+        if (SDL_RenderReadPixels(r, nullptr, targetFormat_, raster_.pixels.data(), width_ * 4) != 0) return false;
     }
-    Rasterise(commands_, static_cast<uint32_t*>(pixels), pitch / 4, width_, height_, columns_);
-    SDL_UnlockTexture(target_);
+    Rasterise(commands_, raster_, changed_);
+    // The target keeps its pixels between frames: only what changed is copied to it.
+    for (const PixelRect& c : changed_) {
+        const SDL_Rect rect{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+        if (SDL_UpdateTexture(target_, &rect, raster_.pixels.data() + ptrdiff_t(c.y0) * width_ + c.x0, width_ * 4) != 0) {
+            raster_.overBackdrop = false;  // the target no longer matches: all of it next time
+            return false;
+        }
+    }
     commands_.clear();
     // The whole target is replaced: clip rectangles of text drawn before belong to that frame.
     SDL_Rect clip{};

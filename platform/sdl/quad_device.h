@@ -60,7 +60,8 @@ private:
     bool fromRenderer_ = false;  // they go on top of the renderer's pixels, not after a clear
     std::vector<QuadCommand> commands_;
     std::vector<Triangle> triangles_;  // scratch of a strip
-    std::vector<int32_t> columns_;     // scratch of the rasteriser
+    RasterState raster_;             // the frame, kept: the target holds its pixels
+    std::vector<PixelRect> changed_;  // scratch: what reaches the target
     int width_ = 0, height_ = 0;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;

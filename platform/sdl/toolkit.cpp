@@ -16,6 +16,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/playfield.h"
 #include "platform/sdl/probe.h"
+#include "platform/font.h"
 #include "platform/sdl/toolkit_impl.h"
 #include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_place.h"
@@ -108,18 +109,12 @@ int ClientPixels(const Toolkit::Impl& tk, int32_t twips) {
 }
 
 // A window designed without a minimise button that the window manager minimised anyway (openbox
-// ignores the Motif hints for it) is asked back; asked again while it stays minimised, as a
-// request that comes while the manager is still iconifying it can go unanswered.
-void Deiconify(Window& w) {
+// and KWin ignore the Motif hints for it) is asked back once, when the manager reports it
+// minimised; a window already shown again, or hidden by the program, is left alone.
+void UndoMinimise(Window& w) {
     Window::Impl& wi = w.GetImpl();
-    wi.deiconifyAskedAt = SDL_GetTicks();
+    if (!wi.visible || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
     if (!x11::AskToDeiconify(wi.sdl)) SDL_RestoreWindow(wi.sdl);
-}
-
-void KeepShownIfDesignedSo(Window& w) {
-    Window::Impl& wi = w.GetImpl();
-    if (!wi.visible || w.Design().minButton || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
-    if (SDL_GetTicks() - wi.deiconifyAskedAt >= 250) Deiconify(w);
 }
 
 // Tells the window manager which of its functions the design offers. A design that withholds
@@ -186,20 +181,38 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
         Raise(err::OutOfMemory, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
     SDL_SetWindowData(wi.sdl, kWindowKey, &w);
     ApplyWmHints(w);
-    if (d.drawsControls) {
-        try {
-            CreateControlSurface(tk, w);
-        } catch (...) {
-            DestroyControlSurface(w);
-            SDL_DestroyWindow(wi.sdl);
-            wi.sdl = nullptr;
-            throw;
-        }
-    }
+    // The controls' surface comes with the first show (EnsureControlSurface): a window made
+    // hidden at start-up, as the confirmation window is, then costs the start nothing.
     wi.framesDrawn = 0;
     wi.mouseX = wi.mouseY = -FLT_MAX;
     wi.buttonsHeld = wi.buttonsPressed = 0;
     wi.positioned = false;
+}
+
+}  // namespace
+
+void EnsureControlSurface(Toolkit::Impl& tk, Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!w.Design().drawsControls || wi.imgui || !wi.sdl) return;
+    try {
+        CreateControlSurface(tk, w);
+    } catch (...) {
+        DestroyControlSurface(w);
+        throw;
+    }
+}
+
+namespace {
+
+// With no window manager the focus falls nowhere when its window goes: back to the window
+// `gone` was shown over, or to another that is showing.
+void FocusOnward(Window& gone) {
+    const Window::Impl& gi = gone.GetImpl();
+    if (!gi.toolkit) return;
+    Window* next = gi.owner && gi.owner->Visible() ? gi.owner : nullptr;
+    for (Window* w : gi.toolkit->windows)
+        if (!next && w != &gone && w->Visible()) next = w;
+    if (next) x11::RefocusWithoutManager(next->GetImpl().sdl);
 }
 
 void DestroyNativeWindow(Window& w) {
@@ -259,7 +272,7 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
             // Window managers that offer these anyway (openbox ignores the Motif hints for
             // them): a window designed without the button is put back at once.
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !w->Design().minButton) {
-                Deiconify(*w);
+                UndoMinimise(*w);
                 return;
             }
             if (e.window.event == SDL_WINDOWEVENT_MAXIMIZED && !w->Design().maxButton) {
@@ -324,7 +337,9 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     }
 }
 
-void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+// Whether any timer fired.
+bool PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+    bool fired = false;
     std::vector<Window*>& windows = scratch.windows;
     windows.assign(tk.windows.begin(), tk.windows.end());
     for (Window* w : windows) {
@@ -334,12 +349,16 @@ void PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
         for (Timer* t : timers) {
             // A handler may unload its window: its other timers stop with it.
             if (!w->GetImpl().loaded) break;
-            t->Poll();
+            fired = t->Poll() || fired;
         }
     }
+    return fired;
 }
 
-void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+// Draws the shown windows when `draw`, then runs the actions their frames and injections
+// recorded. Returns whether anything ran or still waits for a frame.
+bool DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch, bool draw) {
+    bool pending = false;
     std::vector<Action>& actions = scratch.actions;
     actions.clear();
     std::vector<Window*>& windows = scratch.windows;
@@ -348,7 +367,10 @@ void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
         if (!tk.IsRegistered(w)) continue;
         Window::Impl& wi = w->GetImpl();
         if (!wi.loaded) continue;
-        KeepShownIfDesignedSo(*w);
+        if (!draw) {
+            pending = pending || !wi.queued.empty() || !wi.afterFrame.empty();
+            continue;
+        }
         if (wi.visible && wi.imgui) DrawControlWindow(*w, actions);
         for (Action& a : wi.queued) actions.push_back(std::move(a));
         wi.queued.clear();
@@ -358,8 +380,10 @@ void DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
     }
     // Every frame is presented and no ImGui context is current: handlers may open windows,
     // run modal loops or end the program.
+    pending = pending || !actions.empty();
     for (Action& a : actions) a();
     actions.clear();
+    return pending;
 }
 
 }  // namespace
@@ -392,8 +416,11 @@ void Toolkit::Impl::CallIdle() {
 }
 
 void Toolkit::Impl::Wait() {
-    // Redraw about 60 times a second; wake earlier for a timer that falls due.
-    int64_t micros = 16000;
+    // While frames are owed, in the second after a change or while an idle handler drives the
+    // program, about 60 times a second. Otherwise until an event, looking at the end signals
+    // twice a second. Earlier for a timer that falls due.
+    const bool busy = framesOwed > 0 || onIdle || SDL_GetTicks() - lastChangeTicks < 1000;
+    int64_t micros = busy ? 16000 : 500000;
     for (Window* w : windows) {
         if (!w->GetImpl().loaded) continue;
         for (Timer* t : w->Timers()) {
@@ -465,6 +492,7 @@ void Window::Show(bool modal, Window* owner) {
         SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     wi.positioned = true;
+    EnsureControlSurface(*wi.toolkit, *this);
     if (!wi.visible && wi.imgui) FocusFirstControl(*this);
     SDL_ShowWindow(wi.sdl);
     // A manager that did not state its frame in time has done so by the map, as a rule.
@@ -473,6 +501,8 @@ void Window::Show(bool modal, Window* owner) {
     SDL_RaiseWindow(wi.sdl);
     x11::FocusWithoutManager(wi.sdl);
     wi.visible = true;
+    wi.toolkit->framesOwed = Toolkit::Impl::kFramesAfterChange;
+    wi.toolkit->lastChangeTicks = SDL_GetTicks();
     if (!modal) return;
 
     Toolkit::Impl& tk = *wi.toolkit;
@@ -487,7 +517,7 @@ void Window::Show(bool modal, Window* owner) {
     } pop{tk, this};
     auto showing = [this] { return impl_->loaded && impl_->visible; };
     while (showing()) {
-        toolkit_.DoEvents();
+        tk.Pump(false);
         if (!showing()) break;
         tk.CallIdle();
         if (!showing()) break;
@@ -500,13 +530,7 @@ void Window::Hide() {
     const bool wasVisible = impl_->visible;
     SDL_HideWindow(impl_->sdl);
     impl_->visible = false;
-    if (!wasVisible || !impl_->toolkit) return;
-    // With no window manager the focus falls nowhere when its window goes: back to the window
-    // this one was shown over, or to another that is showing.
-    Window* next = impl_->owner && impl_->owner->Visible() ? impl_->owner : nullptr;
-    for (Window* w : impl_->toolkit->windows)
-        if (!next && w != this && w->Visible()) next = w;
-    if (next) x11::RefocusWithoutManager(next->impl_->sdl);
+    if (wasVisible) FocusOnward(*this);
 }
 
 bool Window::Visible() const { return impl_->loaded && impl_->visible; }
@@ -514,7 +538,9 @@ bool Window::Visible() const { return impl_->loaded && impl_->visible; }
 void Window::Unload() {
     if (!impl_->loaded) return;
     Impl::Unloading(*this);
+    const bool wasVisible = impl_->visible;
     DestroyNativeWindow(*this);
+    if (wasVisible) FocusOnward(*this);
 }
 
 std::string Window::Caption() {
@@ -626,6 +652,8 @@ Toolkit::Toolkit(Options options) : impl_(std::make_unique<Impl>(std::move(optio
     if (!headless) x11::HandleXErrorsBeforeVideo();
     if (!askedForDriver) x11::StartModeGuardian();
     if (!headless) gfx::detail::StartHardwareProbe();
+    // The windows' font is matched while SDL starts (after the forks, which want one thread).
+    if (!headless) StartFontMatch(WindowDesign{}.fontName);
     // SDL's own reason ("x11 not available") tells the player nothing more.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) Raise(err::NoDisplay, noDisplay);
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
@@ -661,13 +689,19 @@ Toolkit::~Toolkit() {
     gfx::detail::EndHardwareProbe();
 }
 
-void Toolkit::DoEvents() {
-    Impl& tk = *impl_;
+void Toolkit::DoEvents() { impl_->Pump(true); }
+
+void Toolkit::Impl::Pump(bool draw) {
+    Impl& tk = *this;
     // A caught SIGTERM, SIGINT or SIGHUP closes the program as the game window's close box does:
     // unwinding releases the textures and the device (the display mode goes back), then the windows.
-    if (const int signal = CaughtEndSignal()) End(StatusOfSignal(signal));
+    if (const int signal = CaughtEndSignal()) throw ProgramEnded{StatusOfSignal(signal)};
+    bool changed = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Dispatch(tk, e);
+    while (SDL_PollEvent(&e)) {
+        Dispatch(tk, e);
+        changed = true;
+    }
     // Handlers may pump again (a modal window, the game's loop inside the Ok action): each
     // depth walks lists of its own.
     if (tk.pumpScratch.size() <= tk.pumpDepth) tk.pumpScratch.push_back(std::make_unique<Impl::PumpScratch>());
@@ -677,13 +711,19 @@ void Toolkit::DoEvents() {
         size_t& depth;
         ~Leave() { --depth; }
     } leave{tk.pumpDepth};
-    PollTimers(tk, scratch);
-    DrawWindows(tk, scratch);
+    auto changes = [this] {
+        framesOwed = kFramesAfterChange;
+        lastChangeTicks = SDL_GetTicks();
+    };
+    if (PollTimers(tk, scratch) || changed || onIdle) changes();
+    const bool drawNow = draw || framesOwed > 0;
+    if (framesOwed > 0) --framesOwed;
+    if (DrawWindows(tk, scratch, drawNow)) changes();
 }
 
 void Toolkit::Run() {
     for (;;) {
-        DoEvents();
+        impl_->Pump(false);
         impl_->CallIdle();
         impl_->Wait();
     }

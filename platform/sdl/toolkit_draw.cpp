@@ -81,17 +81,16 @@ SDL_Texture* PictureTexture(Window::Impl& wi, const PictureBox& box) {
     return p.texture;
 }
 
-// Where the keyboard focus is, after the item of control `c`: Tab's request moves it there (its
-// mark shows from the next frame), and the control that has it is noted in `seen`.
-void TrackFocus(Window::Impl& wi, Control* c, Control*& seen) {
+// Moves the keyboard focus to the item about to be drawn, with the ImGui id `id`, when the
+// keyboard asked for it there: drawn with its mark (or without one) in this very frame.
+void FocusIfAsked(Window::Impl& wi, const Control* c, ImGuiID id) {
+    if (wi.focusRequest != c) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
-    if (wi.focusRequest == c) {
-        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
-        g.NavDisableHighlight = !wi.requestMarked;
-        if (wi.requestMarked) g.NavDisableMouseHover = true;  // the mark, not the hover, until the mouse moves
-        wi.focusRequest = nullptr;
-    }
-    if (ImGui::IsItemFocused()) seen = c;
+    ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+    g.NavDisableHighlight = !wi.requestMarked;
+    if (wi.requestMarked) g.NavDisableMouseHover = true;  // the mark, not the hover, until the mouse moves
+    wi.focusRequest = nullptr;
+    wi.focusMoved = true;
 }
 
 void DrawControls(Window& w, std::vector<Action>& actions) {
@@ -118,12 +117,14 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
             ImGui::PopClipRect();
         } else if (auto* check = dynamic_cast<CheckBox*>(c)) {
             bool ticked = check->Value() == 1;
+            FocusIfAsked(wi, c, ImGui::GetID(check->Caption().c_str()));
             if (ImGui::Checkbox(check->Caption().c_str(), &ticked))
                 actions.push_back([check, ticked] { check->SetValue(ticked ? 1 : 0); });
-            TrackFocus(wi, c, seen);
+            if (ImGui::IsItemFocused()) seen = c;
         } else if (auto* button = dynamic_cast<Button*>(c)) {
+            FocusIfAsked(wi, c, ImGui::GetID(button->Caption().c_str()));
             if (ImGui::Button(button->Caption().c_str(), size)) actions.push_back([button] { button->Press(); });
-            TrackFocus(wi, c, seen);
+            if (ImGui::IsItemFocused()) seen = c;
         } else if (auto* combo = dynamic_cast<ComboBox*>(c)) {
             ImGui::SetNextItemWidth(size.x);
             // The open list as wide as its box, however long its items (the adapters' are padded
@@ -132,6 +133,7 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
             const float rowsHeight = (ImGui::GetFontSize() + st.ItemSpacing.y) * kListRows - st.ItemSpacing.y;
             ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0), ImVec2(size.x, rowsHeight + st.WindowPadding.y * 2));
             const std::string preview = combo->Text();
+            FocusIfAsked(wi, c, ImGui::GetID("##list"));
             if (ImGui::BeginCombo("##list", preview.c_str())) {
                 for (int32_t i = 0; i < combo->ListCount(); ++i) {
                     ImGui::PushID(i);
@@ -142,8 +144,8 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
                     ImGui::PopID();
                 }
                 ImGui::EndCombo();
-            } else {
-                TrackFocus(wi, c, seen);  // the box itself: an open list is an item of its own
+            } else if (ImGui::IsItemFocused()) {
+                seen = c;  // the box itself: an open list is an item of its own
             }
         } else if (auto* picture = dynamic_cast<PictureBox*>(c)) {
             if (SDL_Texture* tex = PictureTexture(wi, *picture)) {
@@ -168,6 +170,42 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
         wi.focusMarked = seen && !g.NavDisableHighlight;
     }
     wi.listWasOpen = listOpen;
+}
+
+// Adds the characters of every text the window's controls show; true when any is new.
+bool AddControlTexts(Window& w) {
+    GlyphSet& glyphs = w.GetImpl().glyphs;
+    bool added = false;
+    for (Control* c : w.Controls()) {
+        if (auto* label = dynamic_cast<Label*>(c)) {
+            added |= glyphs.Add(label->Caption());
+        } else if (auto* check = dynamic_cast<CheckBox*>(c)) {
+            added |= glyphs.Add(check->Caption());
+        } else if (auto* button = dynamic_cast<Button*>(c)) {
+            added |= glyphs.Add(button->Caption());
+        } else if (auto* combo = dynamic_cast<ComboBox*>(c)) {
+            for (int32_t i = 0; i < combo->ListCount(); ++i) added |= glyphs.Add(combo->List(i));
+        }
+    }
+    return added;
+}
+
+// Builds the current context's font atlas with the window's glyph set.
+void BuildFont(const Toolkit::Impl& tk, Window::Impl& wi) {
+    ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    fonts.Clear();
+    // ImGui stops the program on a font file it cannot open: only a checked file goes in.
+    if (!fonts.AddFontFromFileTTF(tk.fontFile.c_str(), tk.fontPixels, nullptr, wi.glyphs.Ranges()) || !fonts.Build())
+        Raise(err::PathFileAccess, "Path/File access error: cannot read the font " + tk.fontFile);
+}
+
+// Rebuilds the current context's atlas when the window's texts need glyphs it lacks.
+void CoverTexts(Window& w, std::string_view extra) {
+    Window::Impl& wi = w.GetImpl();
+    const bool added = AddControlTexts(w);
+    if (!wi.glyphs.Add(extra) && !added) return;
+    BuildFont(*wi.toolkit, wi);
+    wi.imguiRenderer->UploadFont(*ImGui::GetIO().Fonts);
 }
 
 // One ImGui frame with the mouse at `mouse` and the buttons `down` (ImGui's order). Presented
@@ -222,13 +260,11 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     UsePlainStyle(static_cast<float>(tk.dpi / 96.0));
-    // ImGui stops the program on a font file it cannot open: only a checked file goes in.
-    if (!io.Fonts->AddFontFromFileTTF(tk.fontFile.c_str(), tk.fontPixels) || !io.Fonts->Build()) {
-        ImGui::SetCurrentContext(nullptr);
-        Raise(err::PathFileAccess, "Path/File access error: cannot read the font " + tk.fontFile);
-    }
     ImGui_ImplSDL2_InitForSDLRenderer(wi.sdl);
+    wi.glyphs.Reset();
     try {
+        AddControlTexts(w);
+        BuildFont(tk, wi);
         wi.imguiRenderer = std::make_unique<ImGuiRenderer>(wi.renderer, *io.Fonts);
     } catch (...) {
         ImGui::SetCurrentContext(nullptr);
@@ -260,6 +296,12 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     for (Control* c : w.Controls())
         if (auto* picture = dynamic_cast<PictureBox*>(c); picture && picture->Visible()) PictureTexture(wi, *picture);
     ImGui::SetCurrentContext(wi.imgui);
+    try {
+        CoverTexts(w, {});
+    } catch (...) {
+        ImGui::SetCurrentContext(nullptr);
+        throw;
+    }
     const ImVec2 now(wi.mouseX, wi.mouseY);
     // ImGui finds the item under the mouse from the previous frame's layout: a first frame
     // without presses lets a click that came before any drawing land.
@@ -275,8 +317,26 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     } else {
         RunFrame(w, actions, now, wi.buttonsHeld, true);
     }
+    // ImGui may draw a focus moved within a frame only from the next one: drawn again at once,
+    // the mark shows now, not at the next input.
+    if (wi.focusMoved) RunFrame(w, actions, now, wi.buttonsHeld, true);
+    wi.focusMoved = false;
     ++wi.framesDrawn;
     ImGui::SetCurrentContext(nullptr);
+}
+
+void CoverText(Window& w, std::string_view text) {
+    Window::Impl& wi = w.GetImpl();
+    if (!wi.imgui) return;
+    ImGuiContext* current = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(wi.imgui);
+    try {
+        CoverTexts(w, text);
+    } catch (...) {
+        ImGui::SetCurrentContext(current);
+        throw;
+    }
+    ImGui::SetCurrentContext(current);
 }
 
 void ForwardToImGui(Window& w, const SDL_Event& e) {

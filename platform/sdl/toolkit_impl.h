@@ -9,10 +9,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/random.h"
+#include "platform/sdl/glyphs.h"
 #include "platform/sdl/imgui_renderer.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -36,6 +38,7 @@ struct Window::Impl {
     SDL_Renderer* renderer = nullptr;
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<ImGuiRenderer> imguiRenderer;
+    GlyphSet glyphs;  // what the font atlas holds: Latin-1 and the characters of the texts shown
     struct Picture {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;
@@ -57,11 +60,11 @@ struct Window::Impl {
     bool focusMarked = false;
     Control* focusRequest = nullptr;  // where the focus moves in the next frame
     bool requestMarked = false;       // with its mark (Tab), or not (a window shown again)
+    bool focusMoved = false;          // the focus moved in this frame
     bool listWasOpen = false;         // a list was open in the last frame
     bool keyInFrame = false;          // a key went down since the last frame
     Window* owner = nullptr;          // of a modal showing, which gets the focus back without a manager
     int64_t framesDrawn = 0;
-    uint32_t deiconifyAskedAt = 0;  // SDL ticks of the last request to show a window minimised without a button
 
     std::vector<Action> queued;           // injected control actions, run after the next frame
     std::vector<SDL_Event> afterFrame;    // events to push once the next frame is drawn
@@ -111,6 +114,16 @@ struct Toolkit::Impl {
     std::vector<std::unique_ptr<PumpScratch>> pumpScratch;
     size_t pumpDepth = 0;
 
+    // Frames still to draw since something changed (an event, a timer that fired, an action, a
+    // window shown): Dear ImGui settles hover and activation over a few frames after input. With
+    // none owed the loops draw nothing and sleep until an event or a timer.
+    static constexpr int kFramesAfterChange = 3;
+    int framesOwed = 0;
+    // SDL ticks of the last change. SDL's X11 driver finishes some of its work on later pumps
+    // (the keyboard focus right after a display mode change waits 200 ms for one): for a second
+    // after a change the loops keep pumping about 60 times a second, drawing only what is owed.
+    uint32_t lastChangeTicks = 0;
+
     // The ImGui size of the control font, worked out once.
     bool fontResolved = false;
     std::string fontFile;
@@ -120,14 +133,23 @@ struct Toolkit::Impl {
     // The modal window that holds the input now, or null.
     Window* ActiveModal() const;
     void CallIdle();
+    // DoEvents; `draw`: every shown window is drawn, changed or not (the loops of Run and of a
+    // modal window draw only while frames are owed).
+    void Pump(bool draw);
     void Wait();
 };
 
 // toolkit_draw.cpp: ImGui per window, and the frame that draws its controls. Control
 // actions the frame records are appended to `actions`, never run inside it.
 void CreateControlSurface(Toolkit::Impl& tk, Window& w);
+// The controls' renderer, Dear ImGui context and font of a window that draws controls, made
+// once, when it is first shown or first needs its font.
+void EnsureControlSurface(Toolkit::Impl& tk, Window& w);
 void DestroyControlSurface(Window& w);
 void DrawControlWindow(Window& w, std::vector<Action>& actions);
+// Makes the window's font hold the characters of `text` (besides its controls' texts), so that
+// measuring it gives the width it will be drawn at. No ImGui frame may be under way.
+void CoverText(Window& w, std::string_view text);
 // Hands an event to the window's ImGui context.
 void ForwardToImGui(Window& w, const SDL_Event& e);
 bool AnyPopupOpen(Window& w);

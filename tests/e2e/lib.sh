@@ -14,6 +14,9 @@ SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME"
 # The program must find the display as a player's session gives it, never a headless driver.
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# These machines have no graphics card: GL is Mesa's software rasteriser, which the setup window
+# does not offer as "Hardware Acceleration (HAL)" unless told to. The cases play on both renderers.
+export KIV_SOFTWARE_HAL=1
 XVFB_PID=""
 WM_PID=""
 WM_GROUP=""

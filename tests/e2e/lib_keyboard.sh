@@ -53,9 +53,22 @@ keys() {
   done
 }
 
+# choose_windowed_by_keys: on the setup window (focused, its first list focused as it opens), Tab
+# to the screen choice; Alt+Down opens it and Escape closes it unchanged; Space opens it again, Down
+# goes to "Windowed" and Enter takes it.
+choose_windowed_by_keys() { keys Tab Tab Tab alt+Down Escape space Down Return; }
+
+# expect_game_and_escape WHEN: the windowed game opens with the focus, and Escape ends it with 0.
+expect_game_and_escape() {
+  FLOW_GAME=$(find_window "Frames Per Second: [0-9]+") || fail "[$FLOW_LABEL] $1 did not start the game"
+  expect_focus "$FLOW_GAME" "the game window" "the game window mapped after $1"
+  keys Escape
+  expect_exit 10 0
+}
+
 # keyboard_flow LABEL: the whole flow on the current display; LABEL names the desktop in messages.
-# The settings folder starts blocked (a file stands where it goes), so the first Ok fails with a
-# message box; then it is freed and the second Ok saves and starts a windowed game.
+# The first run has its settings folder blocked (a file stands where it goes), so its Ok shows a
+# message box before the game; the second saves.
 keyboard_flow() {
   FLOW_LABEL=$1
   FLOW_SETUP="" FLOW_CONFIRM="" FLOW_BOX="" FLOW_GAME=""
@@ -67,10 +80,7 @@ keyboard_flow() {
   FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open"
   expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped"
   sleep 0.5 # its first frames
-
-  # Tab from the first list to the screen choice; Alt+Down opens it and Escape closes it unchanged;
-  # Space opens it again, Down goes to "Windowed" and Enter takes it.
-  keys Tab Tab Tab alt+Down Escape space Down Return
+  choose_windowed_by_keys
   # Enter on a list presses the default button, "Play !".
   keys Return
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window"
@@ -86,7 +96,6 @@ keyboard_flow() {
   keys Return
   wait_until 10 window_gone "$FLOW_CONFIRM" || fail "[$FLOW_LABEL] Enter on the focused Cancel left the confirmation window up"
   kiv_ended && fail "[$FLOW_LABEL] Enter on the focused Cancel ended the program"
-  [[ -f "$XDG_CONFIG_HOME/kiv" ]] || fail "[$FLOW_LABEL] Cancel touched the settings"
   expect_focus "$FLOW_SETUP" "the setup window" "Cancel"
 
   # Escape cancels too.
@@ -97,31 +106,37 @@ keyboard_flow() {
   keys Escape
   wait_until 10 window_gone "$FLOW_CONFIRM" || fail "[$FLOW_LABEL] Escape left the confirmation window up"
   expect_focus "$FLOW_SETUP" "the setup window" "Escape"
+  [[ -f "$XDG_CONFIG_HOME/kiv" ]] || fail "[$FLOW_LABEL] Cancel or Escape touched the settings"
 
-  # Ok with the settings folder blocked: a message box over the setup window, Enter dismisses it.
+  # Tab to Cancel and Shift+Tab back to the check box, Space ticks it, and Enter on it presses the
+  # default button, Ok: the save fails, a message box over the setup window says so, Enter
+  # dismisses it and the game starts.
   keys Return
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window a third time"
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped a third time"
-  keys Return
+  keys Tab shift+Tab space Return
   wait_until 10 flow_has_box || fail "[$FLOW_LABEL] no message box after the failed save"
   FLOW_BOX=$(( $(message_box) )) # decimal, as xdotool names windows
   expect_dialog "$FLOW_BOX" "$FLOW_SETUP" "the message box"
   expect_focus "$FLOW_BOX" "the message box" "the message box mapped"
   sleep 0.3
   keys Return
-  wait_until 10 window_gone "$FLOW_BOX" || fail "[$FLOW_LABEL] Enter left the message box up"
-  expect_focus "$FLOW_SETUP" "the setup window" "the message box dismissed"
+  expect_game_and_escape "the message box"
 
-  # Freed, the save works: Tab to Cancel and Shift+Tab back to the check box, Space ticks it, and
-  # Enter on it presses the default button, Ok.
+  # Again with the folder free: Enter on the confirmation window's first control, the check box
+  # as it opens, presses Ok, which saves.
   rm -f "$XDG_CONFIG_HOME/kiv"
+  FLOW_SETUP="" FLOW_CONFIRM="" FLOW_BOX="" FLOW_GAME=""
+  start_kiv
+  FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open again"
+  expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped again"
+  sleep 0.5
+  choose_windowed_by_keys
   keys Return
-  FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window a fourth time"
-  expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped a fourth time"
-  keys Tab shift+Tab space Return
-  FLOW_GAME=$(find_window "Frames Per Second: [0-9]+") || fail "[$FLOW_LABEL] Enter on the check box did not start the game"
-  expect_settings 1 0 0 0 1
-  expect_focus "$FLOW_GAME" "the game window" "the game window mapped"
-  keys Escape
-  expect_exit 10 0
+  FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window in the second run"
+  expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped in the second run"
+  sleep 0.3
+  keys Return
+  expect_game_and_escape "Ok"
+  expect_settings 0 0 0 0 1
 }

@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
-# Under sway (headless, an output of 1280x1024), the program as X programs run there: through Xwayland:
-# a windowed game plays with the paddle under the pointer, and full screen at the output's own
-# mode and at a smaller one fills the output; Escape ends each game with status 0.
+# Under sway (headless, an output of 1280x1024), the program as X programs run there, through
+# Xwayland: the keyboard alone takes the setup to a game with the focus on each window as it
+# maps; a windowed game plays with the paddle under the pointer, and full screen at the output's
+# own mode and at a smaller one fills the output; Escape ends each game with status 0.
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_keyboard.sh"
 . "$(dirname "$0")/wayland_lib.sh"
 
+# sway's X window manager writes _NET_WM_STATE itself and keeps only the states it knows (modal,
+# focused, full screen): the skip-taskbar state is dropped (sway has no taskbar). The dialogs are
+# checked for the rest: a dialog, transient for the setup window, modal where asked.
+eval "lib_$(declare -f expect_dialog)"
+expect_dialog() {
+  lib_expect_dialog "$1" "$2" "$3"
+  if [[ "${4:-}" == modal ]]; then
+    local state
+    state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null || true)
+    [[ "$state" == *_NET_WM_STATE_MODAL* ]] || fail "[$FLOW_LABEL] $3 is not modal: $state"
+  fi
+}
+
 start_sway 1280x1024
-sway_plays 
-pass "through Xwayland: windowed play under the pointer, full screen at 1280x1024 and 1024x768 over the output, status 0 each"
+keyboard_flow sway
+sway_plays
+pass "through Xwayland: the focus follows the windows and the keyboard alone starts a game; windowed play under the pointer, full screen at 1280x1024 and 1024x768 over the output, status 0 each"

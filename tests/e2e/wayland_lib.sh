@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the Wayland cases, sourced after lib.sh: a compositor started headless by the case
 # in a process group of its own, and ways to see and drive it. Every case ends its compositor,
 # whatever way the case ends.
@@ -32,10 +33,19 @@ fail() {
   lib_fail "$@"
 }
 
-# as_compositor_user: the words that run a command as the user a compositor runs as: nobody when
-# this is root (sway refuses root), else this user.
+# compositor_user: the user sway runs as: nobody when this is root (sway refuses root), else this user.
 compositor_user() {
   if [[ $(id -u) -eq 0 ]]; then echo nobody; else id -un; fi
+}
+
+# runtime_socket PATTERN: prints the first socket in XDG_RUNTIME_DIR whose name matches the glob
+# PATTERN ("wayland-[0-9]" matches wayland-0 to wayland-9); fails when there is none.
+runtime_socket() {
+  local f
+  for f in "$XDG_RUNTIME_DIR"/$1; do
+    [[ -S "$f" ]] && { echo "$f"; return 0; }
+  done
+  return 1
 }
 
 # start_sway [WIDTHxHEIGHT]: sway headless on an output of that size (1280x1024 by default),
@@ -67,11 +77,11 @@ CONF
     sway -c "$WORK/sway.conf" >"$COMPOSITOR_LOG" 2>&1 &
   COMPOSITOR_PGID=$!
   export XDG_RUNTIME_DIR="$runtime"
-  wait_until 30 sh -c "ls '$runtime' | grep -q '^wayland-[0-9]*\$'" || fail "sway did not start (as $user)"
-  WAYLAND_DISPLAY=$(ls "$runtime" | grep '^wayland-[0-9]*$' | head -n1)
+  wait_until 30 runtime_socket "wayland-[0-9]" >/dev/null || fail "sway did not start (as $user)"
+  WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")
   export WAYLAND_DISPLAY
-  wait_until 30 sh -c "ls '$runtime' | grep -q '^sway-ipc\..*\.sock\$'" || fail "sway opened no IPC socket"
-  SWAYSOCK="$runtime/$(ls "$runtime" | grep '^sway-ipc\..*\.sock$' | head -n1)"
+  wait_until 30 runtime_socket "sway-ipc.*.sock" >/dev/null || fail "sway opened no IPC socket"
+  SWAYSOCK=$(runtime_socket "sway-ipc.*.sock")
   export SWAYSOCK
   wait_until 30 test -s "$runtime/x-display" || fail "sway started no Xwayland"
   DISPLAY=$(head -n1 "$runtime/x-display")
@@ -140,6 +150,20 @@ wl_paddle_under() {
   [[ -n "$span" && "${span%% *}" -ge $(($5 - 4)) && "${span%% *}" -le $(($5 + 4)) ]]
 }
 
+# wl_point_at NAME PX PY: moves the pointer to client pixel (PX, PY) of the window titled NAME
+# (by a pixel either way in turn, as a hand keeps moving, so that a game that was not yet reading
+# the pointer gets a motion too); true once the paddle is under it. The window is looked up each
+# time: sway may still be placing it, its title bar added, when it first shows.
+wl_point_at() {
+  local x y w h
+  read -r x y w h _ <<<"$(sway_window "$1" 1 2>/dev/null)"
+  [[ -n "$h" ]] || return 1
+  WL_NUDGE=$((1 - ${WL_NUDGE:-0}))
+  wl_input move $((x + $2 + WL_NUDGE)) $((y + $3))
+  sleep 0.1
+  wl_paddle_under "$x" "$y" "$w" "$h" "$2"
+}
+
 # paddle_at_bottom: true when the paddle shows in the output's bottom tenth: the playfield, whose
 # paddle runs 24 to 32 rows above its bottom, is stretched over the whole output.
 paddle_at_bottom() {
@@ -151,8 +175,9 @@ paddle_at_bottom() {
 # as SDL lists the first display's modes under DRIVER (the session's default when none): the
 # list is the modes smallest first, one for each size and rate.
 sdl_mode_item() {
-  local item lister=(env -u SDL_VIDEODRIVER "$KIV_SDL_MODES")
-  [[ -n "${3:-}" ]] && lister=(env SDL_VIDEODRIVER="$3" "$KIV_SDL_MODES")
+  # A sanitized build's lister would fail on what the video drivers keep at exit: not its concern.
+  local item lister=(env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$KIV_SDL_MODES")
+  [[ -n "${3:-}" ]] && lister=(env SDL_VIDEODRIVER="$3" ASAN_OPTIONS=detect_leaks=0 "$KIV_SDL_MODES")
   item=$("${lister[@]}" | awk '$1 == "mode" { print $2, $3, $4 }' |
     sort -n -k1,1 -k2,2 -k3,3 -u | awk -v w="$1" -v h="$2" '$1 == w && $2 == h && item == "" { item = NR - 1 } END { print item }')
   [[ -n "$item" ]] || fail "SDL lists no ${1}x$2 mode${3:+ under $3}"
@@ -187,16 +212,21 @@ sway_start_game() {
 # pointer, full screen at the output's own mode and at 1024x768 covers the output; Escape ends
 # each with status 0.
 sway_plays() {
-  local driver=${1:-} item game x y w h
+  local driver=${1:-} item game w h
   KIV_LAUNCH=()
+  # shellcheck disable=SC2034 # start_kiv's launcher
   [[ -n "$driver" ]] && KIV_LAUNCH=(env SDL_VIDEODRIVER="$driver")
+  # SDL's Wayland driver and libwayland keep about 2.7 KB at exit (7 blocks, with no frame of ours
+  # on their stacks, and none past the library to tell one from a leak of ours): a sanitized
+  # program leaves the leak checks on this driver to the X cases, which run the same code.
+  # shellcheck disable=SC2034
+  [[ "$driver" == wayland ]] && KIV_LAUNCH+=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
   item=$(sdl_mode_item 800 600 "$driver")
   sway_start_game "$item" 1
   game=$(sway_window "Frames Per Second: [0-9]+" 30) || fail "windowed: no game window"
-  read -r x y w h _ <<<"$game"
+  read -r _ _ w h _ <<<"$game"
   [[ "$w $h" == "800 600" ]] || fail "windowed: the game window is ${w}x$h, expected 800x600"
-  wl_input move $((x + 300)) $((y + 400))
-  wait_until 15 wl_paddle_under "$x" "$y" "$w" "$h" 300 || fail "windowed: the paddle is not under the pointer"
+  wait_until 15 wl_point_at "Frames Per Second: [0-9]+" 300 400 || fail "windowed: the paddle is not under the pointer"
   cp "$WORK/frame.png" "$ARTIFACTS/$CASE-windowed.png"
   wl_input key Escape
   expect_exit 15 0
@@ -210,6 +240,98 @@ sway_plays() {
     cp "$WORK/output.png" "$ARTIFACTS/$CASE-fullscreen-$mode.png"
     kiv_ended && fail "full screen $mode: the program ended"
     wl_input key Escape
+    expect_exit 15 0
+  done
+}
+
+# ---- GNOME's mutter and KDE's kwin_wayland, headless, driven through their Xwayland ----
+
+# compositor_xwayland: the display of the Xwayland the compositor's process group runs, or nothing.
+compositor_xwayland() {
+  ps -eo pgid=,args= | awk -v g="$COMPOSITOR_PGID" '$1 == g && $2 ~ /Xwayland$/ {
+      for (i = 3; i <= NF; ++i) if ($i ~ /^:[0-9]+$/ && !found) { print $i; found = 1 } }'
+}
+
+has_xwayland() { [[ -n "$(compositor_xwayland)" ]]; }
+
+# start_session_compositor NAME COMMAND...: COMMAND (a compositor with Xwayland) under a session
+# bus of its own, in a process group of its own, on an output of 1280x1024; DISPLAY becomes its
+# Xwayland, waited for until its window manager manages the screen.
+start_session_compositor() {
+  local name=$1; shift
+  OUTPUT_W=1280
+  OUTPUT_H=1024
+  export XDG_RUNTIME_DIR="$WORK/run"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  setsid dbus-run-session -- "$@" >"$COMPOSITOR_LOG" 2>&1 &
+  COMPOSITOR_PGID=$!
+  wait_until 60 runtime_socket "wayland-[0-9]" >/dev/null || fail "$name did not start"
+  WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")
+  export WAYLAND_DISPLAY
+  wait_until 60 has_xwayland || fail "$name started no Xwayland"
+  DISPLAY=$(compositor_xwayland)
+  export DISPLAY
+}
+
+# start_mutter: GNOME's compositor, whose Xwayland wants the auth file it leaves in XDG_RUNTIME_DIR.
+start_mutter() {
+  start_session_compositor mutter mutter --wayland --headless --virtual-monitor 1280x1024
+  wait_until 30 mutter_auth >/dev/null || fail "mutter left no Xwayland auth file"
+  XAUTHORITY=$(mutter_auth)
+  export XAUTHORITY
+  wait_compositor_wm mutter
+}
+
+# mutter_auth: the auth file of mutter's Xwayland; fails while there is none.
+mutter_auth() {
+  local f
+  for f in "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; do
+    [[ -f "$f" ]] && { echo "$f"; return 0; }
+  done
+  return 1
+}
+
+# start_kwin: KDE's compositor, run from a copy: the installed binary carries a file capability
+# that these machines refuse to execute.
+start_kwin() {
+  cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
+  start_session_compositor kwin_wayland "$WORK/kwin_wayland" --virtual --xwayland --width 1280 --height 1024
+  wait_compositor_wm kwin_wayland
+}
+
+# wait_compositor_wm NAME: waits until Xwayland answers and the compositor manages its screen.
+wait_compositor_wm() {
+  wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "$1's Xwayland on $DISPLAY does not answer"
+  wait_until 30 wm_manages || fail "$1 does not manage its Xwayland screen"
+  # The manager settles after naming its check window (as with the X managers).
+  sleep 1
+}
+
+# x_covers W H: true while the full-screen game window lies at +0+0, W x H (the mode, which
+# Xwayland scales to the output) or the output's size, and shows the paddle in its bottom tenth.
+x_covers() {
+  local game geo
+  game=$(fullscreen_window) || return 1
+  geo=$(geometry "$game")
+  [[ "$geo" == "0 0 $1 $2" || "$geo" == "0 0 $OUTPUT_W $OUTPUT_H" ]] || return 1
+  grab "$game" "$WORK/game.png" || return 1
+  local h=${geo##* }
+  [[ -n "$(paddle_span "$WORK/game.png" $((h * 9 / 10)) $((h - 1)))" ]]
+}
+
+# xwayland_fullscreen_plays: through the compositor's Xwayland, full screen at the output's own
+# mode and at 1024x768 covers the output, and Escape ends each game with status 0.
+xwayland_fullscreen_plays() {
+  local mode item game
+  for mode in "${OUTPUT_W}x$OUTPUT_H" 1024x768; do
+    item=$(sdl_mode_item "${mode%x*}" "${mode#*x}")
+    start_fullscreen "$item"
+    wait_until 20 x_covers "${mode%x*}" "${mode#*x}" ||
+      fail "full screen $mode: no game window over the output (game window: $(fullscreen_window >/dev/null && geometry "$(fullscreen_window)" || echo none))"
+    cp "$WORK/game.png" "$ARTIFACTS/$CASE-fullscreen-$mode.png"
+    kiv_ended && fail "full screen $mode: the program ended"
+    game=$(fullscreen_window)
+    press_escape "$game"
     expect_exit 15 0
   done
 }

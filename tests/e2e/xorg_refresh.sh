@@ -1,30 +1,59 @@
 #!/usr/bin/env bash
-# A desktop at 50 Hz (Xorg with the dummy driver; a rate no renderer falls back to): both
-# renderers run the game at the display's rate, windowed and full screen, within a few passes a
-# second of each other. Windowed, a 640x480 window on the 1024x768 50 Hz desktop (before, a
-# window was paced to the listed mode closest to its size, and 640x480 has no 50 Hz mode); full
-# screen, the 800x600 50 Hz mode (of the six 800x600 modes, the one at the desktop's rate). The ball moves per pass, so this is the game's speed.
-# Windowed, the caption shows the passes of the last second; full screen shows them only in the
-# frame (line 2, "N FPS"): the windowed runs keep pictures of that line's two digits with the
-# caption's number, and each full-screen picture is read digit by digit by the pictures it matches.
+# Sixty passes a second on every display (Xorg with the dummy driver; its GL "vsync" is no real
+# retrace): desktops at 50, 85 and 144 Hz, both renderers, windowed and full screen. The ball
+# moves per pass, so this is the game's speed. Windowed, a 640x480 window on the 1024x768
+# desktop; full screen, 880x660, a size whose only modes run at 50, 85 and 144 Hz (the game takes
+# the one at the desktop's rate). Full screen at 800x600, a size with a 60 Hz mode, takes that
+# mode whatever the desktop's rate. A window moved from an 85 Hz monitor to a 50 Hz one keeps
+# the pace.
+# The passes are the program's own count: windowed, the caption's "Frames Per Second: N";
+# full screen, line 2 of the frame ("N FPS"), read with tesseract. The count is of the last
+# sample of at least a second, so an exact 60 a second reads 60 or 61.
 . "$(dirname "$0")/lib.sh"
 
+command -v tesseract >/dev/null || fail "tesseract is missing (tools/install-deps.sh installs it)"
 start_xorg
-xrandr --newmode 1024x768_50 51.89 1024 1064 1168 1312 768 769 772 791 -HSync +Vsync &&
-  xrandr --newmode 800x600_50 31.15 800 824 904 1008 600 601 604 618 -HSync +Vsync &&
-  xrandr --addmode DUMMY0 1024x768_50 && xrandr --addmode DUMMY0 800x600_50 &&
-  xrandr --output DUMMY0 --mode 1024x768_50 || fail "cannot add the 50 Hz modes"
-[[ "$(current_mode)" == "1024x768 50.00" ]] || fail "the desktop is at $(current_mode), expected 1024x768 50.00"
+rates=(50 85 144)
+# new_mode WIDTH HEIGHT RATE: a generated mode named WIDTHxHEIGHT_RATE added to DUMMY0.
+new_mode() {
+  local timing
+  timing=$(gtf "$1" "$2" "$3" | awk '/Modeline/ { $1 = ""; $2 = ""; print }')
+  [[ -n "$timing" ]] || fail "gtf made no mode for $1x$2 at $3 Hz"
+  # shellcheck disable=SC2086
+  xrandr --newmode "$1x$2_$3" $timing && xrandr --addmode DUMMY0 "$1x$2_$3" ||
+    fail "the server refuses $1x$2 at $3 Hz"
+}
+for rate in "${rates[@]}"; do
+  new_mode 1024 768 "$rate"
+  new_mode 880 660 "$rate"
+done
+# rate_of MODE: the whole hertz of "WIDTHxHEIGHT RATE" as current_mode prints it.
+rate_of() { printf '%.0f' "${1#* }"; }
+# desktop RATE: DUMMY0 at 1024x768 and RATE.
+desktop() {
+  xrandr --output DUMMY0 --mode "1024x768_$1" || fail "cannot switch the desktop to 1024x768 at $1 Hz"
+  local now
+  now=$(current_mode)
+  [[ "$now" == "1024x768 "* && "$(rate_of "$now")" == "$1" ]] || fail "the desktop is at $now, expected 1024x768 at $1 Hz"
+}
 mapfile -t modes < <(server_modes)
-item="" small=""
-for i in "${!modes[@]}"; do [[ "${modes[$i]}" == "800 600 50" ]] && { item=$i; break; }; done
-for i in "${!modes[@]}"; do [[ "${modes[$i]}" == "640 480 "* ]] && { small=$i; break; }; done
-[[ -n "$item" && -n "$small" ]] || fail "800x600 at 50 Hz or 640x480 is not among the listed modes"
-samples=10
+# item WIDTH HEIGHT: the resolution item of the first listed mode of that size.
+item() {
+  local i
+  for i in "${!modes[@]}"; do [[ "${modes[$i]}" == "$1 $2 "* ]] && { echo "$i"; return 0; }; done
+  fail "no $1x$2 mode is listed"
+}
+small=$(item 640 480)
+odd=$(item 880 660)
+sixty=$(item 800 600)
+for m in "${modes[@]}"; do
+  [[ "$m" == "880 660 60" ]] && fail "880x660 must have no 60 Hz mode"
+done
+samples=8
 
-# start_game RENDERER SCREEN: a saved game begun: SCREEN 0 full screen at 800x600 50 Hz, 1 windowed at 640x480.
+# start_game RENDERER SCREEN RES: a saved game begun (SCREEN 0 full screen, 1 windowed).
 start_game() {
-  if [[ "$2" == 0 ]]; then write_settings 1 0 "$1" "$item" 0; else write_settings 1 0 "$1" "$small" 1; fi
+  write_settings 1 0 "$1" "$3" "$2"
   start_kiv
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
@@ -37,87 +66,93 @@ end_game() {
   xdotool keyup Return keyup Escape
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
-# digit_cells PICTURE STEM: the two digit cells of line 2's number (12 pixels apart) as STEM-0.png, STEM-1.png.
-digit_cells() {
-  convert "$1" -crop 12x22+0+32 +repage "$2-0.png" && convert "$1" -crop 12x22+12+32 +repage "$2-1.png"
+# fps_text PICTURE: line 2's "N FPS" of a frame, read: its text's colour (0xCCCCFF) black on white.
+fps_text() {
+  convert "$1" -crop 112x26+0+32 +repage -fuzz 22% -fill red +opaque '#CCCCFF' -fill black -opaque '#CCCCFF' \
+    -fuzz 0 -fill white -opaque red -filter point -resize 400% -bordercolor white -border 20 "$1.text.png" &&
+    tesseract "$1.text.png" - --psm 7 -c tessedit_char_whitelist='0123456789FPS ' 2>/dev/null |
+    awk '$2 == "FPS" && $1 ~ /^[0-9]+$/ { print $1 }'
 }
+# counts FILE: the samples, one a line, as one line.
+counts() { tr '\n' ' ' <"$1" | sed 's/ $//'; }
 
-# windowed RENDERER: the caption's number every half second; whenever it is the same before and
-# after a picture, that picture's digit cells become templates. Prints the median.
+# windowed RENDERER: the caption's count every half second; prints the median.
 windowed() {
-  local r=$1 game k before after n
-  start_game "$r" 1
+  local r=$1 game k
+  start_game "$r" 1 "$small"
   game=$(find_window "Frames Per Second: [0-9]+") || fail "renderer $r: no windowed game"
   sleep 1.5 # the first full second's sample
-  : >"$WORK/windowed-$r.txt"
+  : >"$WORK/counts"
   for ((k = 0; k < samples; ++k)); do
-    before=$(xdotool getwindowname "$game")
-    grab "$game" "$WORK/w$r-$k.png" || fail "renderer $r: no picture"
-    after=$(xdotool getwindowname "$game")
-    n=${after#Frames Per Second: }
-    echo "$n" >>"$WORK/windowed-$r.txt"
-    if [[ "$before" == "$after" && "$n" =~ ^[1-9][0-9]$ ]]; then
-      digit_cells "$WORK/w$r-$k.png" "$WORK/w$r-$k" || fail "renderer $r: no digit cells"
-      echo "0 ${n:0:1} $WORK/w$r-$k-0.png" >>"$WORK/templates.txt"
-      echo "1 ${n:1:1} $WORK/w$r-$k-1.png" >>"$WORK/templates.txt"
-    fi
+    xdotool getwindowname "$game" | sed 's/^Frames Per Second: //' >>"$WORK/counts"
     sleep 0.5
   done
   end_game "$game"
-  median <"$WORK/windowed-$r.txt"
+  median <"$WORK/counts"
 }
 
-# read_cell POSITION PICTURE: the digit of the template that the cell matches, or nothing.
-read_cell() {
-  local pos digit file diff best="" bestdiff=999999
-  while read -r pos digit file; do
-    [[ "$pos" == "$1" ]] || continue
-    diff=$(compare -metric AE -fuzz 12% "$2" "$file" null: 2>&1 || true)
-    [[ "$diff" =~ ^[0-9]+$ ]] || continue
-    (( diff < bestdiff )) && { bestdiff=$diff; best=$digit; }
-  done <"$WORK/templates.txt"
-  (( bestdiff <= 3 )) && echo "$best"
-  return 0
-}
-
-# fullscreen RENDERER: pictures of the frame every half second, read; prints the median and how
-# many pictures could be read.
+# fullscreen RENDERER RES MODE: pictures of the frame every half second, read; the display
+# must show MODE ("WIDTHxHEIGHT RATE", rate in whole hertz) meanwhile. Prints the median.
 fullscreen() {
-  local r=$1 game k d0 d1
-  start_game "$r" 0
+  local r=$1 game k now
+  start_game "$r" 0 "$2"
   wait_until 10 fullscreen_window >/dev/null 2>&1 || fail "renderer $r: no full-screen game"
   game=$(fullscreen_window)
+  now=$(current_mode)
+  [[ "${now%% *} $(rate_of "$now")" == "$3" ]] || fail "renderer $r: full screen shows $now, expected $3"
   sleep 1.5
-  : >"$WORK/fullscreen-$r.txt"
   for ((k = 0; k < samples; ++k)); do
-    grab "$game" "$WORK/f$r-$k.png" || fail "renderer $r: no full-screen picture"
+    grab "$game" "$WORK/f$k.png" || fail "renderer $r: no full-screen picture"
     sleep 0.5
   done
+  cp "$WORK/f0.png" "$ARTIFACTS/$CASE-fullscreen-$r-${3// /-}.png"
   end_game "$game"
-  for ((k = 0; k < samples; ++k)); do
-    digit_cells "$WORK/f$r-$k.png" "$WORK/f$r-$k" || fail "renderer $r: no digit cells"
-    d0=$(read_cell 0 "$WORK/f$r-$k-0.png")
-    d1=$(read_cell 1 "$WORK/f$r-$k-1.png")
-    [[ -n "$d0" && -n "$d1" ]] && echo "$d0$d1" >>"$WORK/fullscreen-$r.txt"
-  done
-  echo "$(median <"$WORK/fullscreen-$r.txt") $(wc -l <"$WORK/fullscreen-$r.txt")"
+  : >"$WORK/counts"
+  for ((k = 0; k < samples; ++k)); do fps_text "$WORK/f$k.png" >>"$WORK/counts" || true; done
+  (($(wc -l <"$WORK/counts") >= samples / 2)) ||
+    fail "renderer $r: only $(wc -l <"$WORK/counts") of $samples full-screen pictures could be read ($3)"
+  median <"$WORK/counts"
 }
 
-: >"$WORK/templates.txt"
-w0=$(windowed 0)
-w1=$(windowed 1)
-read -r f0 read0 < <(fullscreen 0)
-read -r f1 read1 < <(fullscreen 1)
-echo "passes a second at 50 Hz: windowed hardware $w0 ($(tr '\n' ' ' <"$WORK/windowed-0.txt")), reference $w1 ($(tr '\n' ' ' <"$WORK/windowed-1.txt"));" \
-  "full screen hardware ${f0:-?} ($(tr '\n' ' ' <"$WORK/fullscreen-0.txt")), reference ${f1:-?} ($(tr '\n' ' ' <"$WORK/fullscreen-1.txt"))"
-cp "$WORK/w0-0.png" "$ARTIFACTS/$CASE-windowed-hardware.png"
-cp "$WORK/f1-0.png" "$ARTIFACTS/$CASE-fullscreen-reference.png"
-(( read0 >= samples / 2 && read1 >= samples / 2 )) ||
-  fail "only $read0 and $read1 of $samples full-screen pictures could be read by the windowed digits"
-for v in "$w0" "$w1" "$f0" "$f1"; do
-  (( v >= 47 && v <= 53 )) || fail "a game runs at $v passes a second on a 50 Hz display"
+# check WHAT MEDIAN: an exact 60 a second reads 60 or 61; samples are in $WORK/counts.
+report=()
+check() {
+  report+=("$1: $2 ($(counts "$WORK/counts"))")
+  [[ "$2" =~ ^[0-9]+$ ]] && (($2 >= 60 && $2 <= 61)) ||
+    fail "$1: the game runs at ${2:-?} passes a second (samples $(counts "$WORK/counts")), not 60"
+}
+
+for rate in "${rates[@]}"; do
+  desktop "$rate"
+  for r in 0 1; do
+    check "$rate Hz windowed, renderer $r" "$(windowed "$r")"
+    check "$rate Hz full screen, renderer $r" "$(fullscreen "$r" "$odd" "880x660 $rate")"
+  done
 done
-near() { (( $1 - $2 <= 2 && $2 - $1 <= 2 )); }
-near "$w0" "$w1" || fail "windowed: hardware $w0 and reference $w1 passes a second differ by more than 2"
-near "$f0" "$f1" || fail "full screen: hardware $f0 and reference $f1 passes a second differ by more than 2"
-pass "at 50 Hz: windowed $w0 (hardware) and $w1 (reference), full screen $f0 and $f1 passes a second"
+# A size with a 60 Hz mode: full screen takes it on a 50 Hz desktop.
+desktop 50
+check "800x600 full screen from a 50 Hz desktop, renderer 1" "$(fullscreen 1 "$sixty" "800x600 60")"
+
+# A second monitor at 50 Hz right of an 85 Hz one (DUMMY1); the game's window starts on the 85 Hz
+# one and is moved to the 50 Hz one, where a retrace would hold it at 50.
+desktop 85
+xrandr --addmode DUMMY1 1024x768_50 && xrandr --output DUMMY1 --mode 1024x768_50 --right-of DUMMY0 ||
+  fail "cannot put a 50 Hz monitor beside the first"
+xrandr >/dev/null
+start_game 0 1 "$small"
+game=$(find_window "Frames Per Second: [0-9]+") || fail "no windowed game for the move"
+sleep 1
+xdotool windowmove "$game" 1124 100
+wait_until 5 sh -c "xwininfo -id $game | grep -q 'Absolute upper-left X: *11[0-9][0-9]$'" ||
+  fail "the window did not move to the 50 Hz monitor: $(geometry "$game")"
+sleep 2
+: >"$WORK/counts"
+for ((k = 0; k < samples; ++k)); do
+  xdotool getwindowname "$game" | sed 's/^Frames Per Second: //' >>"$WORK/counts"
+  sleep 0.5
+done
+end_game "$game"
+check "moved from 85 Hz to 50 Hz, renderer 0" "$(median <"$WORK/counts")"
+
+printf '%s\n' "${report[@]}"
+pass "60 passes a second at 50, 85 and 144 Hz on both renderers, windowed and full screen, and after a move"

@@ -17,6 +17,19 @@ TEST(Font, VerdanaResolvesToAnInstalledFile) {
     EXPECT_TRUE(std::filesystem::is_regular_file(MatchFontFile("No Such Family 12345")));
 }
 
+// A match started ahead on its own thread answers for its family only; a second one started
+// meanwhile is not, and that family is matched when asked.
+TEST(Font, AMatchStartedAheadAnswersForItsFamily) {
+    StartFontMatch("DejaVu Serif");
+    StartFontMatch("Verdana");
+    const std::string serif = MatchFontFile("DejaVu Serif");
+    const std::string verdana = MatchFontFile("Verdana");
+    EXPECT_EQ(std::filesystem::path(serif).filename(), "DejaVuSerif.ttf");
+    EXPECT_EQ(std::filesystem::path(verdana).filename(), "DejaVuSans.ttf");
+    StartFontMatch("DejaVu Serif");  // matched already: nothing is started
+    EXPECT_EQ(MatchFontFile("DejaVu Serif"), serif);
+}
+
 TEST(Font, SizeIsHeldInTenThousandthsRoundingHalvesToEven) {
     const struct {
         double set, expected;

@@ -1,6 +1,6 @@
-// The display modes SDL lists for the first display of the session's video driver, one line
-// "WIDTH HEIGHT RATE" each, as the display server reports them: the cases pick items of the
-// game's resolution list by them.
+// The display modes SDL lists for the first display under the session's video driver, as the
+// display server reports them: the cases pick items of the game's resolution list by them. One
+// line each: "driver NAME", "name DISPLAY", "desktop W H RATE", then "mode W H RATE" per mode.
 #include <SDL.h>
 
 #include <cstdio>

@@ -1,14 +1,11 @@
-// The SDL graphics layer's own arithmetic: strips and culling, pacing, mode order.
+// The SDL graphics layer's own arithmetic: strips and culling, mode order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/clock.h"
 #include "platform/ref/geometry.h"
 #include "platform/sdl/modes.h"
-#include "platform/sdl/pacing.h"
-#include "tests/support/manual_clock.h"
 
 namespace kiv::gfx::detail {
 namespace {
@@ -43,34 +40,6 @@ TEST(StripTest, ColourWordIsReadAsArgbAsItStands) {
     EXPECT_EQ(g.b, 50);
     EXPECT_EQ(g.u, 0.25f);
     EXPECT_EQ(g.v, 0.75f);
-}
-
-TEST(PacerTest, WaitsForTheFirstBoundaryStrictlyAfterNow) {
-    ManualClock clock(7'000'000);
-    PresentPacer pacer(clock, 50);  // 20 ms
-    pacer.WaitForNextRefresh();
-    EXPECT_EQ(clock.NowMicros(), 7'020'000u);
-    clock.AdvanceMicros(19'999);
-    pacer.WaitForNextRefresh();
-    EXPECT_EQ(clock.NowMicros(), 7'040'000u);
-    clock.AdvanceMicros(20'000);  // exactly on a boundary: the next one
-    pacer.WaitForNextRefresh();
-    EXPECT_EQ(clock.NowMicros(), 7'080'000u);
-    clock.AdvanceMicros(65'000);  // three boundaries missed: the grid stays
-    pacer.WaitForNextRefresh();
-    EXPECT_EQ(clock.NowMicros(), 7'160'000u);
-}
-
-TEST(PacerTest, UnknownRateIsSixtyHertzRoundedUpNeverEarly) {
-    ManualClock clock(0);
-    PresentPacer pacer(clock, 0);
-    EXPECT_EQ(pacer.RefreshHz(), 60u);
-    for (int k = 1; k <= 120; ++k) {
-        pacer.WaitForNextRefresh();
-        const double boundary = k * 1e6 / 60;
-        EXPECT_GE(double(clock.NowMicros()), boundary) << k;
-        EXPECT_LT(double(clock.NowMicros()), boundary + 1) << k;
-    }
 }
 
 TEST(ModesTest, SdlFormatsMapToTheLibrarysCodes) {

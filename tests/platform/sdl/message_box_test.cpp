@@ -176,7 +176,9 @@ TEST(ToolkitScale, TwipsPerPixelFollowTheDpi) {
         RecordingWindow w(tk, d);
         EXPECT_EQ(w.ClientWidth(), c.width) << c.dpi;
         EXPECT_EQ(w.ClientHeight(), c.height) << c.dpi;
-        // The font is rasterised at the size the screen shows, not stretched from 96 dpi's.
+        // The font is rasterised at the size the screen shows, not stretched from 96 dpi's
+        // (chosen when the window is first shown).
+        w.Show();
         const float pixels = tk.GetImpl().fontPixels;
         if (c.dpi == 96) font96 = pixels;
         EXPECT_GT(font96, 10.0f);

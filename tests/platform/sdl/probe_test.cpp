@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/sdl/probe.h"
 
 namespace kiv::gfx::detail {
@@ -38,6 +41,9 @@ TEST(HardwareProbe, AChildCutOffAnswersNoHardware) {
         {"x11\n10\n", true, false},              // finished
         {"x11\n1\n", true, std::nullopt},        // finished, saw one display
         {"wayland\n11\n", std::nullopt, std::nullopt},  // finished with another driver
+        {"x11\n1*\n", true, true},                // one answer for the X server's every display
+        {"x11\n0*\n", false, false},
+        {"x11\n1*", true, true},                   // ... complete with its "*"
     };
     for (const Case& c : cases) {
         const ProbeAnswer a = ParseProbeAnswer(c.said);
@@ -45,6 +51,34 @@ TEST(HardwareProbe, AChildCutOffAnswersNoHardware) {
         EXPECT_EQ(a.For("x11", 1), c.display1) << '"' << c.said << '"';
         EXPECT_EQ(a.For("x11", -1), std::nullopt) << '"' << c.said << '"';
     }
+}
+
+// Mesa's rasterisers draw with the processor: not the hardware device type, unless asked for.
+TEST(HardwareProbe, SoftwareGlCountsAsHardwareOnlyWhenAsked) {
+    const std::pair<const char*, bool> names[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"virgl (Mesa Intel(R) Xe Graphics)", false},
+    };
+    for (const char* asked : {static_cast<const char*>(nullptr), "0", "yes", "1"}) {
+        if (asked)
+            setenv("KIV_SOFTWARE_HAL", asked, 1);
+        else
+            unsetenv("KIV_SOFTWARE_HAL");
+        const bool allowed = asked && std::string(asked) == "1";
+        EXPECT_EQ(SoftwareHalAsked(), allowed) << (asked ? asked : "unset");
+        for (const auto& [name, software] : names) {
+            EXPECT_EQ(IsSoftwareGlRenderer(name), software) << name;
+            EXPECT_EQ(CountsAsHardware(name), !software || allowed) << name << ", KIV_SOFTWARE_HAL " << (asked ? asked : "unset");
+        }
+    }
+    unsetenv("KIV_SOFTWARE_HAL");
 }
 
 TEST(HardwareProbe, NotStartedOnceSdlRuns) {

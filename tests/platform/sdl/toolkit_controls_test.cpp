@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <functional>
+#include <utility>
+
 #include "core/error.h"
 #include "tests/support/toolkit_fixture.h"
+#include "platform/sdl/toolkit_impl.h"
 #include "tests/support/toolkit_input.h"
 
 namespace kiv::test {
@@ -46,6 +50,60 @@ TEST_F(ToolkitTest, SettingAComboIndexRunsItsClickHandlerAndRejectsBadIndexes) {
     }
     EXPECT_EQ(w.list.ListIndex(), 2);
     EXPECT_EQ(seen, (std::vector<int32_t>{1, -1, 2}));
+}
+
+// The loops of Run and of a modal window draw only after something changed (an event such as
+// input or the window exposed, a timer that fired, an action), and then only the few frames
+// ImGui needs to settle; a pump the program calls itself draws every shown window.
+TEST_F(ToolkitTest, AnIdleLoopDrawsOnlyAfterSomethingChanged) {
+    auto& w = Make<SetupLikeWindow>();
+    Timer timer{"Timer1", 10};
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    w.AddTimer(timer);
+    w.Show();
+    Toolkit::Impl& impl = tk->GetImpl();
+    const int64_t& frames = w.GetImpl().framesDrawn;
+    auto idle = [&] {
+        for (int i = 0; i < 20; ++i) impl.Pump(false);
+    };
+    idle();
+    EXPECT_GT(frames, 0) << "a window shown is drawn";
+    int64_t before = frames;
+    idle();
+    EXPECT_EQ(frames, before) << "then it is left alone";
+
+    auto windowEvent = [&](uint8_t event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(w.GetImpl().sdl);
+        SDL_PushEvent(&e);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the pointer moved", [&] { test::InjectMouseMove(*tk, w, 30, 30); }},
+        {"the window was exposed", [&] { windowEvent(SDL_WINDOWEVENT_EXPOSED); }},
+        {"the window was resized", [&] { windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED); }},
+        {"a key went down", [&] { test::InjectKeyDown(*tk, w, 'A'); }},
+        {"a pick in the list", [&] { test::InjectComboPick(*tk, w, w.list, 2); }},
+        {"a timer fell due", [&] { clock.AdvanceMillis(10); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        before = frames;
+        change();
+        idle();
+        EXPECT_GT(frames, before);
+        EXPECT_LE(frames - before, 2 * Toolkit::Impl::kFramesAfterChange);
+        before = frames;
+        idle();
+        EXPECT_EQ(frames, before) << "and then left alone again";
+    }
+    EXPECT_EQ(w.list.ListIndex(), 2) << "the pick's action ran in the loop";
+    EXPECT_EQ(ticks, 1);
+    before = frames;
+    tk->DoEvents();
+    EXPECT_EQ(frames, before + 1);
 }
 
 TEST_F(ToolkitTest, ComboPickRunsTheHandlerInThePumpAfterTheFrame) {

@@ -144,8 +144,11 @@ TEST_F(KeyboardTest, TheFocusedControlShowsAMark) {
     const uint32_t back = w.Design().backColor;
     ASSERT_EQ(beside(w.ok), back);
     ASSERT_EQ(beside(w.cancel), back);
-    Type(w, {{key::Tab, kShift}});
+    // The mark shows in the frame that takes the key: a window that draws only on input needs no more.
+    InjectKeyDown(*tk, w, key::Tab, kShift);
+    tk->DoEvents();
     EXPECT_NE(beside(w.ok), back) << "Ok has the focus";
+    Pump(2);
     EXPECT_EQ(beside(w.cancel), back);
     Type(w, {{key::Tab, kShift}});
     EXPECT_EQ(beside(w.ok), back);

@@ -90,11 +90,20 @@ TEST_F(ToolkitTest, PropertiesSizesAndHandle) {
     EXPECT_TRUE(w.Loaded());
 }
 
-TEST_F(ToolkitTest, OnlyWindowsThatDrawControlsGetARenderer) {
+// A window with controls gets its renderer when it is first shown: one made hidden (the
+// confirmation window at start-up) costs nothing until then.
+TEST_F(ToolkitTest, OnlyWindowsThatDrawControlsGetARendererWhenFirstShown) {
     auto& game = Make(GameDesign());
     auto& dialog = Make(DialogDesign());
+    EXPECT_EQ(SDL_GetRenderer(static_cast<SDL_Window*>(dialog.Handle())), nullptr);
+    game.Show();
+    dialog.Show();
     EXPECT_EQ(SDL_GetRenderer(static_cast<SDL_Window*>(game.Handle())), nullptr);
-    EXPECT_NE(SDL_GetRenderer(static_cast<SDL_Window*>(dialog.Handle())), nullptr);
+    SDL_Renderer* shown = SDL_GetRenderer(static_cast<SDL_Window*>(dialog.Handle()));
+    EXPECT_NE(shown, nullptr);
+    dialog.Hide();
+    dialog.Show();
+    EXPECT_EQ(SDL_GetRenderer(static_cast<SDL_Window*>(dialog.Handle())), shown) << "made once";
     // The graphics layer can put its own renderer on the game window.
     SDL_Renderer* r = SDL_CreateRenderer(static_cast<SDL_Window*>(game.Handle()), -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(r, nullptr);

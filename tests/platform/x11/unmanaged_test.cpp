@@ -1,5 +1,5 @@
 // Windows on an X screen without a window manager, on a private Xvfb: telling whether a manager
-// runs, and a window put over an area of the screen and given the focus.
+// runs, and a window put over an area of the screen and given the focus where none does.
 #include "platform/x11/unmanaged.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +7,16 @@
 // After GoogleTest: Xlib's macros (None, Bool) would rename its names.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/x11/wm_hints.h"
 #include "tests/support/x_server.h"
 
 namespace kiv::x11 {
@@ -72,24 +77,45 @@ private:
     std::vector<SDL_Window*> windows_;
 };
 
-TEST_F(UnmanagedTest, AManagerIsTheClientThatTakesTheRootsRedirect) {
+// Polls `done` for up to ten seconds: another client's requests reach the server in their own time.
+bool Eventually(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST_F(UnmanagedTest, AManagerOwnsTheScreensSelectionOrNamesItsCheckWindowAndIsLeftAlone) {
     SDL_Window* w = MakeWindow(SDL_WINDOW_SHOWN);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(Unmanaged(w));
+    EXPECT_FALSE(WindowManagerRuns(w));
+    const std::string before = Geometry(w);
 
-    // Another client takes over the root's configure and map requests, as a manager starting does.
-    Display* manager = XOpenDisplay(server_.Name().c_str());
-    ASSERT_NE(manager, nullptr);
-    XSelectInput(manager, DefaultRootWindow(manager), SubstructureRedirectMask);
-    XSync(manager, False);
-    EXPECT_FALSE(Unmanaged(w));
-
-    // And the screen is bare again once it has gone.
-    XCloseDisplay(manager);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Unmanaged(w) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(Unmanaged(w));
+    // The ways a manager says it runs: the ICCCM selection, or an EWMH check window on the root.
+    const std::function<void(Display*, ::Window)> announcements[] = {
+        [](Display* d, ::Window own) { XSetSelectionOwner(d, XInternAtom(d, "WM_S0", False), own, CurrentTime); },
+        [](Display* d, ::Window own) {
+            const long words[1] = {static_cast<long>(own)};
+            XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW,
+                            32, PropModeReplace, reinterpret_cast<const unsigned char*>(words), 1);
+        },
+    };
+    for (const auto& announce : announcements) {
+        Display* manager = XOpenDisplay(server_.Name().c_str());
+        ASSERT_NE(manager, nullptr);
+        const ::Window own = XCreateSimpleWindow(manager, DefaultRootWindow(manager), 0, 0, 1, 1, 0, 0, 0);
+        announce(manager, own);
+        XSync(manager, False);
+        EXPECT_TRUE(Eventually([&] { return WindowManagerRuns(w); }));
+        // A managed window is the manager's to place.
+        EXPECT_FALSE(CoverWithoutManager(w, 0, 0, 640, 480));
+        EXPECT_EQ(Geometry(w), before);
+        XDeleteProperty(manager, DefaultRootWindow(manager), XInternAtom(manager, "_NET_SUPPORTING_WM_CHECK", False));
+        XCloseDisplay(manager);  // the selection goes with its owner
+        EXPECT_TRUE(Eventually([&] { return !WindowManagerRuns(w); }));
+    }
 }
 
 TEST_F(UnmanagedTest, PlacesTheWindowOverTheAreaAndGivesItTheFocus) {
@@ -100,7 +126,7 @@ TEST_F(UnmanagedTest, PlacesTheWindowOverTheAreaAndGivesItTheFocus) {
     XSync(XDisplay(other), False);
     ASSERT_EQ(Focus(w), XWindow(other));
 
-    ASSERT_TRUE(PlaceAndFocus(w, 40, 30, 320, 240));
+    ASSERT_TRUE(CoverWithoutManager(w, 40, 30, 320, 240));
     EXPECT_EQ(Geometry(w), "40 30 320 240");
     EXPECT_EQ(Focus(w), XWindow(w));
 }
@@ -111,17 +137,19 @@ TEST_F(UnmanagedTest, AHiddenWindowIsPlacedButNotGivenTheFocusItCannotTake) {
     SDL_Window* w = MakeWindow(SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
     const ::Window before = Focus(w);
-    ASSERT_TRUE(PlaceAndFocus(w, 0, 0, 640, 480));
+    ASSERT_TRUE(CoverWithoutManager(w, 0, 0, 640, 480));
     EXPECT_EQ(Geometry(w), "0 0 640 480");
     EXPECT_EQ(Focus(w), before);
 }
 
 TEST_F(UnmanagedTest, NoWindowOrAnEmptyAreaIsRefused) {
-    EXPECT_FALSE(Unmanaged(nullptr));
-    EXPECT_FALSE(PlaceAndFocus(nullptr, 0, 0, 10, 10));
+    EXPECT_FALSE(CoverWithoutManager(nullptr, 0, 0, 10, 10));
     SDL_Window* w = MakeWindow(SDL_WINDOW_SHOWN);
     ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(PlaceAndFocus(w, 0, 0, 0, 10));
+    const std::string before = Geometry(w);
+    EXPECT_FALSE(CoverWithoutManager(w, 0, 0, 0, 10));
+    EXPECT_FALSE(CoverWithoutManager(w, 0, 0, 10, -1));
+    EXPECT_EQ(Geometry(w), before);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "platform/sdl/glyphs.h"
+
+#include <imgui_internal.h>
+
+namespace kiv {
+
+namespace {
+
+// What ImGui's atlas holds by default: Basic Latin and the Latin-1 Supplement.
+constexpr ImWchar kLatin1[] = {0x0020, 0x00FF, 0};
+
+}  // namespace
+
+void GlyphSet::Reset() {
+    chars_.Clear();
+    chars_.AddRanges(kLatin1);
+    ranges_.clear();
+    rangesCurrent_ = false;
+}
+
+bool GlyphSet::Add(std::string_view text) {
+    bool added = false;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && *p != '\0') {
+        unsigned int c = 0;
+        p += ImTextCharFromUtf8(&c, p, end);
+        // Beyond what an ImWchar holds the decoder gives the replacement character.
+        if (c == 0 || c > IM_UNICODE_CODEPOINT_MAX || chars_.GetBit(c)) continue;
+        chars_.SetBit(c);
+        added = true;
+    }
+    if (added) rangesCurrent_ = false;
+    return added;
+}
+
+bool GlyphSet::Contains(unsigned int codepoint) const {
+    return codepoint <= IM_UNICODE_CODEPOINT_MAX && chars_.GetBit(codepoint);
+}
+
+const ImWchar* GlyphSet::Ranges() {
+    if (!rangesCurrent_) {
+        ranges_.clear();
+        chars_.BuildRanges(&ranges_);
+        rangesCurrent_ = true;
+    }
+    return ranges_.Data;
+}
+
+}  // namespace kiv

@@ -23,8 +23,9 @@ fi
 two="$WORK/a-second-and-longer-folder/src/kiv"
 clone_of_commit "$two"
 
-# The two builds at once, each with half the processors.
-jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
+# The two builds at once, each with every processor: the checkout's is mostly done already, so
+# the clone's then has them to itself.
+jobs=$(nproc)
 KIV_JOBS=$jobs "$one/tools/package.sh" "$one_dir" >"$WORK/one.log" 2>&1 &
 first=$!
 KIV_JOBS=$jobs "$two/tools/package.sh" >"$WORK/two.log" 2>&1 || fail "tools/package.sh in the clone failed: $(tail -n 30 "$WORK/two.log")"

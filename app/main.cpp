@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/program.h"
 #include "platform/end_signals.h"
+#include "platform/sdl/graphics.h"
 
 int main(int argc, char** argv) {
     // The command line is answered before anything starts: no window, no probe child.

@@ -109,7 +109,7 @@ int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
             return 1;
         }
         try {
-            tk->ReportError(text);
+            tk->MsgBox(text);
         } catch (const ProgramEnded& e) {
             return e.status;
         }

@@ -8,6 +8,7 @@
 #include "app/frm_main.h"
 #include "bench/floor.h"
 #include "core/clock.h"
+#include "platform/sdl/graphics.h"
 #include "core/controls.h"
 #include "core/convert.h"
 #include "core/random.h"

@@ -17,8 +17,6 @@ public:
     // Points, rounded to four decimals as the object holds them.
     double Size() const { return static_cast<double>(sizeTenThousandths_) / 10000.0; }
     void SetSize(double points);
-    bool Bold() const { return false; }
-    bool Italic() const { return false; }
     // The matching installed font file (fontconfig) and the size. Raises err::FileNotFound
     // when no font at all is installed.
     gfx::FontHandle NativeHandle() const;

@@ -11,10 +11,6 @@
 
 #include "core/vertex.h"
 
-namespace kiv {
-class Clock;
-}
-
 namespace kiv::gfx {
 
 using HRESULT = int32_t;
@@ -192,12 +188,5 @@ public:
     virtual std::unique_ptr<Direct3D> Direct3DCreate() = 0;
     virtual std::unique_ptr<D3DX> CreateD3DX() = 0;
 };
-
-// The library on SDL's renderer (platform/sdl/graphics.cpp), presenting paced by the real clock.
-std::unique_ptr<DirectX> CreateSdlGraphics();
-// The same, pacing presents with `clock` (tests step a ManualClock); the clock must outlive every object made.
-std::unique_ptr<DirectX> CreateSdlGraphics(Clock& clock);
-// Text lines the SDL library's fonts have rasterised since the program started (cached lines cost nothing).
-uint64_t TextRasterizations();
 
 }  // namespace kiv::gfx

@@ -359,21 +359,6 @@ SettingsStore::Values SettingsStore::Read(const std::string& app) const {
     return v;
 }
 
-std::string SettingsStore::GetSetting(const std::string& app, const std::string& section, const std::string& key,
-                                      const std::string& defaultValue) const {
-    return Read(app).Get(section, key, defaultValue);
-}
-
-int16_t SettingsStore::GetSettingInt16(const std::string& app, const std::string& section, const std::string& key,
-                                       int16_t defaultValue) const {
-    return Read(app).GetInt16(section, key, defaultValue);
-}
-
-void SettingsStore::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                                const std::string& value) {
-    SaveSettings(app, {{section, key, value}});
-}
-
 void SettingsStore::SaveSettings(const std::string& app, const std::vector<Entry>& entries) {
     for (const Entry& e : entries) CheckStorable(e);
     const std::string link = FilePath(app);

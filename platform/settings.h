@@ -48,15 +48,6 @@ public:
     // not a regular file or is over kMaxFileBytes, each with the reason on standard error.
     Values Read(const std::string& app) const;
 
-    // One read of the file for one value.
-    std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
-                           const std::string& defaultValue) const;
-    int16_t GetSettingInt16(const std::string& app, const std::string& section, const std::string& key,
-                            int16_t defaultValue) const;
-
-    // Creates or replaces one value, keeping everything else in the file.
-    void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                     const std::string& value);
     // Several values in one atomic replacement of the file: all land or none. The file is read
     // once more and keeps its other lines byte for byte; when it holds these values already,
     // nothing at all is written. A symbolic link stays and its target is replaced, but no folder

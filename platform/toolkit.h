@@ -58,13 +58,7 @@ public:
 
     std::string Caption();
     void SetCaption(const std::string& caption);
-    BorderStyle GetBorderStyle();
     void SetBorderStyle(BorderStyle style);
-    // Outer size (border and title bar included) in twips.
-    float Width();
-    float Height();
-    void SetWidth(float twips);
-    void SetHeight(float twips);
     // Client area in pixels.
     void SetClientSize(int32_t widthPixels, int32_t heightPixels);
     int32_t ClientWidth();
@@ -128,18 +122,11 @@ public:
     // Stops at once: no further handler runs. Unwinds to main by throwing ProgramEnded.
     [[noreturn]] void End(int status = 0);
 
-    // 1440 / the desktop's dpi: 15 at 96 dpi, 7.5 on a desktop scaled to 200%.
-    float TwipsPerPixelX() const;
-    float TwipsPerPixelY() const;
     // Full path of the program's folder, no trailing separator.
     const std::string& AppPath() const;
     // Shows the text with an OK button in a modal box of its own, wrapped to fit the screen, and
     // returns when dismissed; also writes it to stderr. Headless only stderr has it.
     void MsgBox(const std::string& text);
-    // Reports an error that nothing handled (message box and stderr).
-    void ReportError(const std::string& text);
-
-    float Rnd();
     RandomSource& Random();
     Clock& GetClock();
     SettingsStore& Settings();

@@ -1,4 +1,4 @@
-// The game's calls into rendering: the textures' lifetime and the two sprite passes.
+// The game's calls into rendering: the textures' loading and the sprite pass on Gfx's device.
 #include "render/dx.h"
 
 #include <string>
@@ -15,10 +15,6 @@ void LoadTextures(ClsKiv& Gfx, TextureTable& Textures) {
         const TextureFile& row = kTextureFiles[static_cast<size_t>(i - 1)];
         Gfx.GenerateTexture(Textures(i), folder + row.file, row.W, row.H, row.ColorKey);
     }
-}
-
-void ReleaseTextures(TextureTable& Textures) {
-    for (int32_t i = 1; i <= 4; ++i) Textures(i).reset();
 }
 
 void RenderSprites(ClsKiv& Gfx, const GameState& Game, TextureTable& Textures) {

@@ -12,9 +12,6 @@ namespace kiv {
 // A missing file raises err::FileNotFound, an unreadable one err::InvalidPicture; both name it.
 void LoadTextures(ClsKiv& Gfx, TextureTable& Textures);
 
-// Releases entries 1..4, in that order.
-void ReleaseTextures(TextureTable& Textures);
-
 // Draws every sprite in use on Gfx's device (see render/sprites.h).
 void RenderSprites(ClsKiv& Gfx, const GameState& Game, TextureTable& Textures);
 

@@ -23,6 +23,10 @@ std::unique_ptr<gfx::Texture>& TextureTable::operator()(int32_t i) {
     return Entries[static_cast<size_t>(i)];
 }
 
+void ReleaseTextures(TextureTable& Textures) {
+    for (int32_t i = 1; i <= 4; ++i) Textures(i).reset();
+}
+
 void ClsKiv::GenerateTexture(std::unique_ptr<gfx::Texture>& Surface, const std::string& Filepath, int16_t W,
                              int16_t H, int16_t ColorKey) {
     gfx::Device& device = RequireDevice(D3DDevice);

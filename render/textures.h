@@ -16,6 +16,9 @@ struct TextureTable {
     std::unique_ptr<gfx::Texture>& operator()(int32_t i);
 };
 
+// Releases entries 1..4, in that order.
+void ReleaseTextures(TextureTable& Textures);
+
 // One row of the table of files: the file after the program's folder, and how to load it.
 struct TextureFile {
     const char* file;  // brings its own leading separator

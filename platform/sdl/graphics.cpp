@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/convert.h"
 #include "platform/graphics.h"
+#include "platform/sdl/graphics.h"
 #include "platform/sdl/bitmap_file.h"
 #include "platform/sdl/device.h"
 #include "platform/sdl/modes.h"

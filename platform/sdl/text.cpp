@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/sdl/device.h"
+#include "platform/sdl/graphics.h"
 
 namespace kiv::gfx {
 namespace {

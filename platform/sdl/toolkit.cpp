@@ -556,11 +556,6 @@ void Window::SetCaption(const std::string& caption) {
     SDL_SetWindowTitle(impl_->sdl, caption.c_str());
 }
 
-BorderStyle Window::GetBorderStyle() {
-    Touch();
-    return impl_->border;
-}
-
 void Window::SetBorderStyle(BorderStyle style) {
     Touch();
     impl_->border = style;
@@ -568,40 +563,6 @@ void Window::SetBorderStyle(BorderStyle style) {
     SDL_SetWindowResizable(impl_->sdl, style == BorderStyle::Sizable ? SDL_TRUE : SDL_FALSE);
     // SDL has just rewritten the hints for the border alone.
     ApplyWmHints(*this);
-}
-
-float Window::Width() {
-    Touch();
-    int w = 0, h = 0, top, left, bottom, right;
-    SDL_GetWindowSize(impl_->sdl, &w, &h);
-    Decorations(impl_->sdl, top, left, bottom, right);
-    return static_cast<float>((w + left + right) * impl_->toolkit->twipsPerPixel);
-}
-
-float Window::Height() {
-    Touch();
-    int w = 0, h = 0, top, left, bottom, right;
-    SDL_GetWindowSize(impl_->sdl, &w, &h);
-    Decorations(impl_->sdl, top, left, bottom, right);
-    return static_cast<float>((h + top + bottom) * impl_->toolkit->twipsPerPixel);
-}
-
-void Window::SetWidth(float twips) {
-    Touch();
-    int w = 0, h = 0, top, left, bottom, right;
-    SDL_GetWindowSize(impl_->sdl, &w, &h);
-    Decorations(impl_->sdl, top, left, bottom, right);
-    const int32_t outer = ToInt32(static_cast<double>(twips) / impl_->toolkit->twipsPerPixel);
-    SDL_SetWindowSize(impl_->sdl, std::max(1, outer - left - right), h);
-}
-
-void Window::SetHeight(float twips) {
-    Touch();
-    int w = 0, h = 0, top, left, bottom, right;
-    SDL_GetWindowSize(impl_->sdl, &w, &h);
-    Decorations(impl_->sdl, top, left, bottom, right);
-    const int32_t outer = ToInt32(static_cast<double>(twips) / impl_->toolkit->twipsPerPixel);
-    SDL_SetWindowSize(impl_->sdl, w, std::max(1, outer - top - bottom));
 }
 
 void Window::SetClientSize(int32_t widthPixels, int32_t heightPixels) {
@@ -733,8 +694,6 @@ void Toolkit::End(int status) { throw ProgramEnded{status}; }
 
 const std::string& Toolkit::AppPath() const { return impl_->appPath; }
 
-float Toolkit::TwipsPerPixelX() const { return static_cast<float>(impl_->twipsPerPixel); }
-float Toolkit::TwipsPerPixelY() const { return static_cast<float>(impl_->twipsPerPixel); }
 
 void Toolkit::MsgBox(const std::string& text) {
     Impl& tk = *impl_;
@@ -750,9 +709,7 @@ void Toolkit::MsgBox(const std::string& text) {
     }
 }
 
-void Toolkit::ReportError(const std::string& text) { MsgBox(text); }
 
-float Toolkit::Rnd() { return impl_->random->Next(); }
 RandomSource& Toolkit::Random() { return *impl_->random; }
 Clock& Toolkit::GetClock() { return *impl_->clock; }
 SettingsStore& Toolkit::Settings() { return *impl_->settings; }

@@ -137,7 +137,7 @@ TEST(Spine, FullScreenEmptiesCaptionAndBorderBeforeTheDeviceAndNeverSetsTheCapti
     rig.ChooseMode(0, 0);
     EXPECT_EQ(rig.RunOnePassThenEscape(), 0);
     EXPECT_EQ(rig.program->frmMain.Caption(), "");
-    EXPECT_EQ(rig.program->frmMain.GetBorderStyle(), BorderStyle::None);
+    EXPECT_FALSE(test::HasBorder(rig.program->frmMain));
     const auto* create = rig.script->Last("CreateDevice");
     ASSERT_NE(create, nullptr);
     EXPECT_EQ(create->present.Windowed, 0);

@@ -2,8 +2,8 @@
 # Sixty passes a second on every display (Xorg with the dummy driver; its GL "vsync" is no real
 # retrace): desktops at 50, 85 and 144 Hz, both renderers, windowed and full screen. The ball
 # moves per pass, so this is the game's speed. Windowed, a 640x480 window on the 1024x768
-# desktop; full screen, 880x660, a size whose only modes run at 50, 85 and 144 Hz (the game takes
-# the one at the desktop's rate). Full screen at 800x600, a size with a 60 Hz mode, takes that
+# desktop; full screen, 648x486, a size whose only modes run at 50, 85 and 144 Hz (the game takes
+# the one at the desktop's rate). Full screen at 640x480, a size with a 60 Hz mode, takes that
 # mode whatever the desktop's rate. A window moved from an 85 Hz monitor to a 50 Hz one keeps
 # the pace.
 # The passes are the program's own count: windowed, the caption's "Frames Per Second: N";
@@ -25,7 +25,7 @@ new_mode() {
 }
 for rate in "${rates[@]}"; do
   new_mode 1024 768 "$rate"
-  new_mode 880 660 "$rate"
+  new_mode 648 486 "$rate"
 done
 # rate_of MODE: the whole hertz of "WIDTHxHEIGHT RATE" as current_mode prints it.
 rate_of() { printf '%.0f' "${1#* }"; }
@@ -44,10 +44,9 @@ item() {
   fail "no $1x$2 mode is listed"
 }
 small=$(item 640 480)
-odd=$(item 880 660)
-sixty=$(item 800 600)
+odd=$(item 648 486)
 for m in "${modes[@]}"; do
-  [[ "$m" == "880 660 60" ]] && fail "880x660 must have no 60 Hz mode"
+  [[ "$m" == "648 486 60" ]] && fail "648x486 must have no 60 Hz mode"
 done
 samples=8
 
@@ -66,10 +65,11 @@ end_game() {
   xdotool keyup Return keyup Escape
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
-# fps_text PICTURE: line 2's "N FPS" of a frame, read: its text's colour (0xCCCCFF) black on white.
+# fps_text PICTURE: line 2's "N FPS" of a frame, read: its text's colour (0xCCCCFF) black on white,
+# enlarged smoothly (tesseract takes a blocky 8 for a 3).
 fps_text() {
   convert "$1" -crop 112x26+0+32 +repage -fuzz 22% -fill red +opaque '#CCCCFF' -fill black -opaque '#CCCCFF' \
-    -fuzz 0 -fill white -opaque red -filter point -resize 400% -bordercolor white -border 20 "$1.text.png" &&
+    -fuzz 0 -fill white -opaque red -resize 400% -blur 0x1.5 -threshold 50% -bordercolor white -border 20 "$1.text.png" &&
     tesseract "$1.text.png" - --psm 7 -c tessedit_char_whitelist='0123456789FPS ' 2>/dev/null |
     awk '$2 == "FPS" && $1 ~ /^[0-9]+$/ { print $1 }'
 }
@@ -126,12 +126,12 @@ for rate in "${rates[@]}"; do
   desktop "$rate"
   for r in 0 1; do
     check "$rate Hz windowed, renderer $r" "$(windowed "$r")"
-    check "$rate Hz full screen, renderer $r" "$(fullscreen "$r" "$odd" "880x660 $rate")"
+    check "$rate Hz full screen, renderer $r" "$(fullscreen "$r" "$odd" "648x486 $rate")"
   done
 done
 # A size with a 60 Hz mode: full screen takes it on a 50 Hz desktop.
 desktop 50
-check "800x600 full screen from a 50 Hz desktop, renderer 1" "$(fullscreen 1 "$sixty" "800x600 60")"
+check "640x480 full screen from a 50 Hz desktop, renderer 1" "$(fullscreen 1 "$small" "640x480 60")"
 
 # A second monitor at 50 Hz right of an 85 Hz one (DUMMY1); the game's window starts on the 85 Hz
 # one and is moved to the 50 Hz one, where a retrace would hold it at 50.

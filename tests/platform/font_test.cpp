@@ -51,8 +51,6 @@ TEST(Font, NativeHandleNamesTheMatchedFileAndTheSize) {
     const gfx::FontHandle h = f.NativeHandle();
     EXPECT_EQ(h.file, MatchFontFile("Verdana"));
     EXPECT_DOUBLE_EQ(h.points, 14.0);
-    EXPECT_FALSE(f.Bold());
-    EXPECT_FALSE(f.Italic());
 }
 
 }  // namespace

@@ -74,25 +74,25 @@ TEST_F(SettingsTest, ValuesRoundTripAndAFolderIsMadeWhenMissing) {
     UseDir();
     EXPECT_EQ(store.FilePath("kiv"), dir + "/kiv/settings.ini");
     EXPECT_FALSE(fs::exists(dir + "/kiv"));
-    store.SaveSetting("kiv", "cmbBox", "res", "7");
-    store.SaveSetting("kiv", "check", "check1", "1");
-    store.SaveSetting("kiv", "cmbBox", "res", "-12");  // replaces
-    EXPECT_EQ(store.GetSetting("kiv", "cmbBox", "res", "x"), "-12");
-    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", 0), -12);
-    EXPECT_EQ(store.GetSettingInt16("kiv", "check", "check1", 0), 1);
+    store.SaveSettings("kiv", {{"cmbBox", "res", "7"}});
+    store.SaveSettings("kiv", {{"check", "check1", "1"}});
+    store.SaveSettings("kiv", {{"cmbBox", "res", "-12"}});  // replaces
+    EXPECT_EQ(store.Read("kiv").Get("cmbBox", "res", "x"), "-12");
+    EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", 0), -12);
+    EXPECT_EQ(store.Read("kiv").GetInt16("check", "check1", 0), 1);
     EXPECT_EQ(ReadFile(), "[cmbBox]\nres=-12\n\n[check]\ncheck1=1\n");
     // Another application has its own file.
-    EXPECT_EQ(store.GetSetting("other", "cmbBox", "res", "none"), "none");
+    EXPECT_EQ(store.Read("other").Get("cmbBox", "res", "none"), "none");
 }
 
 TEST_F(SettingsTest, MissingFileSectionOrKeyGivesTheDefault) {
     UseDir();
-    EXPECT_EQ(store.GetSetting("kiv", "cmbBox", "res", "dflt"), "dflt");
-    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", 5), 5);
+    EXPECT_EQ(store.Read("kiv").Get("cmbBox", "res", "dflt"), "dflt");
+    EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", 5), 5);
     WriteFile("[cmbBox]\nres=3\n");
-    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "screen", 4), 4);
-    EXPECT_EQ(store.GetSettingInt16("kiv", "check", "res", 6), 6);
-    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", 6), 3);
+    EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "screen", 4), 4);
+    EXPECT_EQ(store.Read("kiv").GetInt16("check", "res", 6), 6);
+    EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", 6), 3);
 }
 
 TEST_F(SettingsTest, OnlyDecimalSixteenBitIntegersReadAsNumbers) {
@@ -107,7 +107,7 @@ TEST_F(SettingsTest, OnlyDecimalSixteenBitIntegersReadAsNumbers) {
     };
     for (const auto& c : cases) {
         WriteFile(std::string("[cmbBox]\nres=") + c.text + "\n");
-        EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", -1), c.expected) << '"' << c.text << '"';
     }
 }
 
@@ -234,11 +234,11 @@ TEST_F(SettingsTest, AnUnwritableFolderIsAPathFileAccessErrorNamingTheFile) {
     // Running as root defeats permissions; a regular file where the folder should be does not.
     std::ofstream(dir + "/blocker") << "x";
     SettingsStore blocked(dir + "/blocker");
-    const std::optional<RuntimeError> e = test::Raised([&] { blocked.SaveSetting("kiv", "cmbBox", "res", "1"); });
+    const std::optional<RuntimeError> e = test::Raised([&] { blocked.SaveSettings("kiv", {{"cmbBox", "res", "1"}}); });
     ASSERT_TRUE(e) << "saved under a regular file";
     EXPECT_EQ(e->Number(), err::PathFileAccess);
     EXPECT_NE(e->Description().find(blocked.FilePath("kiv")), std::string::npos) << e->Description();
-    EXPECT_EQ(blocked.GetSettingInt16("kiv", "cmbBox", "res", 4), 4);
+    EXPECT_EQ(blocked.Read("kiv").GetInt16("cmbBox", "res", 4), 4);
 }
 
 TEST_F(SettingsTest, NamesOrValuesThatWouldNotReadBackAreRefused) {
@@ -270,7 +270,7 @@ TEST_F(SettingsTest, NamesOrValuesThatWouldNotReadBackAreRefused) {
     // The longest that fit read back as written.
     const SettingsStore::Entry longest{std::string(49, 's'), "res", std::string(193, '1')};
     store.SaveSettings("kiv", {longest});
-    EXPECT_EQ(store.GetSetting("kiv", longest.section, "res", "-"), longest.value);
+    EXPECT_EQ(store.Read("kiv").Get(longest.section, "res", "-"), longest.value);
 }
 
 // size bytes of settings: a [cmbBox] header, comment lines, and `last` as the final line.
@@ -323,14 +323,14 @@ TEST_F(SettingsTest, TheCapIsOneMegabyte) {
     const std::string atCap = FileOfSize(SettingsStore::kMaxFileBytes, "res=3\n");
     ASSERT_EQ(atCap.size(), SettingsStore::kMaxFileBytes);
     WriteFile(atCap);
-    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 3);
+    EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", -1), 3);
     store.SaveSettings("kiv", {{"cmbBox", "res", "4"}});
     EXPECT_EQ(ReadFile(), atCap.substr(0, atCap.size() - 6) + "res=4\n") << "a save keeps every other line";
     EXPECT_EQ(FolderEntries(), kFileAndLock);
 
     WriteFile(FileOfSize(SettingsStore::kMaxFileBytes + 1, "res=3\n"));
     testing::internal::CaptureStderr();
-    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), -1);
+    EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", -1), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("over the limit of 1048576"), std::string::npos);
 }
 
@@ -368,7 +368,7 @@ TEST_F(SettingsTest, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_EQ(text.str(), c.exists ? "; mine\n[cmbBox]\nres=2\n" : "[cmbBox]\nres=2\n");
-        EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 2);
+        EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", -1), 2);
         EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
         for (const auto& e : fs::directory_iterator(dotfiles))
             EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
@@ -404,7 +404,7 @@ TEST_F(SettingsTest, AReplacementKeepsTheModeOfTheFileItReplaces) {
         fs::permissions(path, mode);
         store.SaveSettings("kiv", {{"cmbBox", "res", "2"}});
         EXPECT_EQ(fs::status(path).permissions(), mode);
-        EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 2);
+        EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", -1), 2);
     }
     // A new file: 0644 under the umask.
     const mode_t old = ::umask(022);
@@ -558,7 +558,7 @@ TEST_F(SettingsTest, ASaveThatWouldPassTheCapKeepsTheFileAsideAndWritesItsValues
     const std::string written = ReadFile();
     EXPECT_EQ(written, "[check]\ncheck1=0\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=6\nscreen=1\n");
     EXPECT_LE(written.size(), SettingsStore::kMaxFileBytes);
-    EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 6) << "the next start reads the choices back";
+    EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", -1), 6) << "the next start reads the choices back";
     std::ifstream kept(store.FilePath("kiv") + ".too-large", std::ios::binary);
     EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(kept), {}, comments.begin(), comments.end()))
         << "the comments are kept byte for byte";
@@ -593,7 +593,7 @@ TEST_F(SettingsTest, ADanglingLinkGetsAtMostItsOwnFileInAFolderThatIsThere) {
             EXPECT_TRUE(fs::is_empty(elsewhere)) << "no folder made";
             EXPECT_FALSE(fs::exists(fs::path(dir) / "nowhere"));
         } else {
-            EXPECT_EQ(store.GetSettingInt16("kiv", "cmbBox", "res", -1), 2);
+            EXPECT_EQ(store.Read("kiv").GetInt16("cmbBox", "res", -1), 2);
         }
         EXPECT_TRUE(fs::is_symlink(folder / "settings.ini"));
     }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include "core/error.h"
 #include "game/game.h"
+#include "platform/sdl/graphics.h"
 #include "render/dx.h"
 #include "support.h"
 #include "tests/support/raised.h"

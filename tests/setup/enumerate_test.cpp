@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/error.h"
-#include "setup/enumerate.h"
+#include "render/enumerate.h"
 #include "setup_rig.h"
 
 namespace kiv::test {

@@ -175,8 +175,8 @@ TEST_F(Confirmation, OkSavesAllFiveChoicesThenStartsTheGame) {
         ASSERT_NE(found, std::string::npos) << text;
         at = found;
     }
-    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "res", -9), 3);
-    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "check", "check1", -9), 1);
+    EXPECT_EQ(rig.settings.Read("kiv").GetInt16("cmbBox", "res", -9), 3);
+    EXPECT_EQ(rig.settings.Read("kiv").GetInt16("check", "check1", -9), 1);
 }
 
 TEST_F(Confirmation, OkKeepsThePlayersOwnLinesAndReadsTheFileOnceMore) {
@@ -204,9 +204,9 @@ TEST_F(Confirmation, ATickedBoxSavedEarlierSkipsTheWindow) {
     ASSERT_EQ(rig.starts.size(), 1u);
     EXPECT_FALSE(rig.starts[0].enumVisible);
     ExpectLabels(Padded("Second Card"), "Windowed", "1024", "768", "32");
-    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "adapters", -9), 1);
-    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "res", -9), 1);
-    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "cmbBox", "screen", -9), 1);
+    EXPECT_EQ(rig.settings.Read("kiv").GetInt16("cmbBox", "adapters", -9), 1);
+    EXPECT_EQ(rig.settings.Read("kiv").GetInt16("cmbBox", "res", -9), 1);
+    EXPECT_EQ(rig.settings.Read("kiv").GetInt16("cmbBox", "screen", -9), 1);
 }
 
 TEST_F(Confirmation, CancelSavesNothingAndKeepsTheTick) {
@@ -220,7 +220,7 @@ TEST_F(Confirmation, CancelSavesNothingAndKeepsTheTick) {
     Play(nullptr);
     EXPECT_FALSE(shown);
     EXPECT_EQ(rig.starts.size(), 1u);
-    EXPECT_EQ(rig.settings.GetSettingInt16("kiv", "check", "check1", -9), 1);
+    EXPECT_EQ(rig.settings.Read("kiv").GetInt16("check", "check1", -9), 1);
 }
 
 TEST_F(Confirmation, DepthOfAModeWhoseCheckNeverPassedIsZero) {

@@ -16,6 +16,7 @@
 
 #include "core/clock.h"
 #include "platform/graphics.h"
+#include "platform/sdl/graphics.h"
 #include "tests/support/manual_clock.h"
 
 namespace kiv::gfx::testing {

@@ -78,7 +78,8 @@ void InjectClose(Toolkit&, Window& w) {
 void InjectControlClick(Toolkit& tk, Window& w, const Control& c) {
     // A click at the control's centre, through the same path as the player's mouse.
     const TwipsRect& r = c.Rect();
-    const double x = (r.left + r.width / 2.0) / tk.TwipsPerPixelX(), y = (r.top + r.height / 2.0) / tk.TwipsPerPixelY();
+    const double twipsPerPixel = tk.GetImpl().twipsPerPixel;
+    const double x = (r.left + r.width / 2.0) / twipsPerPixel, y = (r.top + r.height / 2.0) / twipsPerPixel;
     InjectClick(tk, w, static_cast<int32_t>(x), static_cast<int32_t>(y));
 }
 
@@ -88,6 +89,12 @@ void InjectComboPick(Toolkit&, Window& w, ComboBox& c, int32_t index) {
     // The action a pick in the open list records, run after the window's next frame.
     ComboBox* box = &c;
     w.GetImpl().queued.push_back([box, index] { box->SetListIndex(index); });
+}
+
+bool HasBorder(Window& w) {
+    w.Touch();
+    // SDL's dummy driver keeps no border flag: the toolkit's own record is what it asked for.
+    return w.GetImpl().border != BorderStyle::None;
 }
 
 }  // namespace kiv::test

@@ -18,4 +18,7 @@ void InjectControlClick(Toolkit& tk, Window& w, const Control& c);
 // Picks a combo box item as a click in its open list does.
 void InjectComboPick(Toolkit& tk, Window& w, ComboBox& c, int32_t index);
 
+// Whether the toolkit gives the window a border and a title bar.
+bool HasBorder(Window& w);
+
 }  // namespace kiv::test

@@ -168,8 +168,7 @@ TEST(ToolkitScale, TwipsPerPixelFollowTheDpi) {
         o.dpi = c.dpi;
         o.showMessageBoxes = false;
         Toolkit tk(o);
-        EXPECT_FLOAT_EQ(tk.TwipsPerPixelX(), c.twipsPerPixel);
-        EXPECT_FLOAT_EQ(tk.TwipsPerPixelY(), c.twipsPerPixel);
+        EXPECT_DOUBLE_EQ(tk.GetImpl().twipsPerPixel, c.twipsPerPixel);
         WindowDesign d = DialogDesign("Enumeration");
         d.clientWidthTwips = 5715;
         d.clientHeightTwips = 5310;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/graphics.h"
+#include "platform/sdl/graphics.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/toolkit_fixture.h"
 #include "tests/support/toolkit_input.h"

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/error.h"
+#include "platform/sdl/toolkit_impl.h"
 #include "tests/support/toolkit_fixture.h"
 #include "tests/support/toolkit_input.h"
 
@@ -24,7 +25,7 @@ TEST_F(ToolkitTest, FirstTouchCreatesAndLoadsOnceUnloadKeepsControlValues) {
     EXPECT_EQ(w.Caption(), "Dialog");
     EXPECT_TRUE(w.Loaded());
     w.Show();
-    (void)w.Width();
+    (void)w.ClientWidth();
     (void)w.Handle();
     w.Touch();
     EXPECT_EQ(w.got.loads, 1);
@@ -60,27 +61,20 @@ TEST_F(ToolkitTest, PropertiesSizesAndHandle) {
     ASSERT_NE(sdl, nullptr);
     EXPECT_EQ(w.ClientWidth(), 463);  // 6945 twips at 15 twips per pixel
     EXPECT_EQ(w.ClientHeight(), 300);
-    EXPECT_FLOAT_EQ(tk->TwipsPerPixelX(), 15.0f);
-    EXPECT_FLOAT_EQ(tk->TwipsPerPixelY(), 15.0f);
-    // Headless there are no decorations: the outer size is the client size.
-    EXPECT_FLOAT_EQ(w.Width(), 6945.0f);
-    EXPECT_FLOAT_EQ(w.Height(), 4500.0f);
-
-    w.SetWidth(640 * tk->TwipsPerPixelX());
-    w.SetHeight(480 * tk->TwipsPerPixelY());
-    EXPECT_EQ(w.ClientWidth(), 640);
-    EXPECT_EQ(w.ClientHeight(), 480);
+    EXPECT_DOUBLE_EQ(tk->GetImpl().twipsPerPixel, 15.0);
     w.SetClientSize(800, 600);
     int cw = 0, ch = 0;
     SDL_GetWindowSize(sdl, &cw, &ch);
     EXPECT_EQ(cw, 800);
     EXPECT_EQ(ch, 600);
+    EXPECT_EQ(w.ClientWidth(), 800);
+    EXPECT_EQ(w.ClientHeight(), 600);
 
     w.SetCaption("Frames Per Second: 60");
     EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Frames Per Second: 60");
-    EXPECT_EQ(w.GetBorderStyle(), BorderStyle::Sizable);
+    EXPECT_TRUE(test::HasBorder(w));
     w.SetBorderStyle(BorderStyle::None);
-    EXPECT_EQ(w.GetBorderStyle(), BorderStyle::None);
+    EXPECT_FALSE(test::HasBorder(w));
     EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN, 0u);  // created hidden
     w.Show();
     EXPECT_TRUE(w.Visible());
@@ -370,7 +364,7 @@ TEST_F(ToolkitTest, RunLeavesOnlyByTheProgramsEnd) {
 TEST_F(ToolkitTest, MessagesGoToTheSinkAndStandardError) {
     testing::internal::CaptureStderr();
     tk->MsgBox("Error Number Returned: -2005530518");
-    tk->ReportError("Error 53: File not found");
+    tk->MsgBox("Error 53: File not found");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages, (std::vector<std::string>{"Error Number Returned: -2005530518", "Error 53: File not found"}));
     EXPECT_EQ(err, "Error Number Returned: -2005530518\nError 53: File not found\n");
@@ -378,7 +372,7 @@ TEST_F(ToolkitTest, MessagesGoToTheSinkAndStandardError) {
 
 TEST_F(ToolkitTest, ServicesComeFromTheOptions) {
     random.Push(0.25f);
-    EXPECT_FLOAT_EQ(tk->Rnd(), 0.25f);
+    EXPECT_FLOAT_EQ(tk->Random().Next(), 0.25f);
     EXPECT_EQ(&tk->Random(), &random);
     EXPECT_EQ(&tk->GetClock(), &clock);
     EXPECT_NE(tk->Settings().FilePath("kiv").find("/tmp/kiv-toolkit-"), std::string::npos);

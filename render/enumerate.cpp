@@ -6,7 +6,7 @@
 #include "core/convert.h"
 #include "core/error.h"
 #include "render/cls_kiv.h"
-#include "setup/enumerate.h"
+#include "render/enumerate.h"
 
 namespace kiv {
 

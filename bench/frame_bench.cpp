@@ -1,5 +1,5 @@
 // A whole frame (steps 1 to 8 of a pass, presents unpaced) on the reference renderer, headless,
-// next to the floor: the same quads and text lines drawn straight through SDL in the same run.
+// next to the floor of any frame drawn on the CPU (every pixel written once, copied, presented).
 // The reference device is single-threaded: pinned to one CPU (taskset -c 0) a frame must stay
 // well under 16.7 ms at 3840x2160 to hold 60 passes a second.
 // Also the four text lines alone, and how many lines a pass rasterises.
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/floor.h"
 #include "bench/rig.h"
 #include "platform/font.h"
+#include "platform/sdl/device.h"
 #include "platform/sdl/quad_device.h"
 
 namespace kiv::bench {
@@ -48,47 +48,41 @@ SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
     return nullptr;
 }
 
+// The floor of any frame drawn on the CPU, the same steps headless: every pixel of a frame-sized
+// streaming texture written once, the texture copied to the window, presented, on SDL's software
+// renderer as the reference device uses it.
 void BM_Floor(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
     SDL_Window* window = SDL_CreateWindow("floor", 0, 0, w, h, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = window ? SoftwareRenderer(window) : nullptr;
-    if (!renderer) {
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return state.SkipWithError("no software renderer");
-    }
-    {
-        GameState game;
-        LayOutLevel(game, w, h);
-        FloorFrame frame(renderer, game, KIV_SOURCE_DIR, MatchFontFile("Verdana"));
-        if (!frame.Ok()) {
-            state.SkipWithError("floor frame could not be made");
-        } else {
-            for (auto _ : state) frame.Draw();
-            state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, gfx::detail::FrameFormat(window), SDL_TEXTUREACCESS_STREAMING, w, h)
+                 : nullptr;
+    if (!texture) {
+        state.SkipWithError("no streaming texture");
+    } else {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        uint32_t word = 0;
+        for (auto _ : state) {
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return state.SkipWithError(SDL_GetError());
+            ++word;
+            for (int y = 0; y < h; ++y)
+                std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + ptrdiff_t(y) * pitch), w, word);
+            SDL_UnlockTexture(texture);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
         }
+        state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        SDL_DestroyTexture(texture);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_Floor)->Apply(SizeArgs);
-
-// The least any software frame costs here: writing every pixel of the target once and copying
-// it once more (the reference device fills a streaming texture that SDL copies to the window).
-void BM_MemoryFloor(benchmark::State& state) {
-    const size_t n = size_t(state.range(0)) * size_t(state.range(1));
-    std::vector<uint32_t> target(n, 0), window(n, 0);
-    uint32_t word = 0;
-    for (auto _ : state) {
-        std::fill(target.begin(), target.end(), ++word);
-        std::memcpy(window.data(), target.data(), n * sizeof(uint32_t));
-        benchmark::DoNotOptimize(window.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MemoryFloor)->Apply(SizeArgs);
 
 // The four status lines of a pass whose strings did not change.
 void BM_TextUnchanged(benchmark::State& state) {

@@ -2,6 +2,8 @@
 #include "platform/font.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <future>
 #include <map>
@@ -49,11 +51,17 @@ std::future<std::string> pending;
 void StartFontMatch(const std::string& family) {
     if (pending.valid() || matched.count(family) != 0) return;
     pendingFamily = family;
+    // The thread takes no signal: one meant to end the program must reach the program's own
+    // thread, where it cuts a blocking call short. The thread inherits the mask set here.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     try {
         pending = std::async(std::launch::async, Match, family);
     } catch (const std::system_error&) {
         // No thread to be had: MatchFontFile matches it itself.
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 std::string MatchFontFile(const std::string& family) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and prints the table of measured figures: game logic per
-# pass, whole frames next to the bare-SDL floor, text, start-up, the reference renderer's frame
-# rate with the real program, and peak memory against a bare SDL program.
+# pass, whole frames next to their floor, text, start-up next to a bare SDL window, passes a second
+# and CPU a pass of the real program on both renderers next to the floor of a frame drawn on the
+# CPU (every pixel of a streaming texture written once, copied to the window, presented; with and
+# without GL), the idle setup window's CPU and wake-ups, and peak memory against a bare SDL
+# program. A row whose figure misses its target is marked **missed**.
 # Everything that draws on X runs on private Xvfb servers started and stopped here.
 # Options by environment: KIV_BENCH_DIR (build folder, default build-bench), KIV_BENCH_CPUS
 # (CPUs for the frames and frame-rate runs, default 0: the reference device is single-threaded and
@@ -37,6 +40,9 @@ ms() { echo "($2 - $1) * 1000" | bc -l | xargs printf '%.0f\n'; }
 median() { sort -n | awk '{a[NR] = $1} END {if (NR) print a[int((NR + 1) / 2)]}'; }
 rows=()
 row() { rows+=("| $1 | $2 | $3 | $4 |"); }
+# missed CONDITION: the mark of a row whose figure misses its target (a bc condition), else nothing.
+missed() { if (($(echo "$1" | bc -l))); then echo " **missed**"; fi; }
+ratio() { echo "$1 / $2" | bc -l | xargs printf '%.2f'; }
 
 # ---- micro-benchmarks (headless) ----
 echo "=== game logic" >&2
@@ -56,10 +62,11 @@ fcount() { jq -r --arg n "$1" --arg c "$2" '.benchmarks[] | select(.name == $n) 
 for size in 640:480 1280:1024 1920:1080 3840:2160; do
   w=${size%:*} h=${size#*:}
   a="w:$w/h:$h"
-  fast=$(fms "BM_Frame/$a") floor=$(fms "BM_Floor/$a") fill=$(fms "BM_MemoryFloor/$a")
-  row "Frame ${w}x${h}, reference device, CPU $cpus" \
-    "$(printf '%.2f ms' "$fast")" "< 16.7 ms" \
-    "$(printf 'SDL software renderer with the same quads and text: %.2f ms; fill once and copy once: %.2f ms; text lines rasterised per pass: %s' "$floor" "$fill" "$(fcount "BM_Frame/$a" rasterised_per_pass)")"
+  fast=$(fms "BM_Frame/$a") floor=$(fms "BM_Floor/$a")
+  x=$(ratio "$fast" "$floor")
+  row "Frame ${w}x${h}, reference device, headless, CPU $cpus" \
+    "$(printf '%.2f ms' "$fast"), ${x}x the floor$(missed "$x > 1.3")" "≤ 1.3x the floor" \
+    "$(printf 'floor: every pixel of a frame-sized streaming texture written once, copied to the window, presented (SDL software renderer, dummy driver): %.2f ms; text lines rasterised per pass: %.2f' "$floor" "$(fcount "BM_Frame/$a" rasterised_per_pass)")"
 done
 row "Text: the four lines of an unchanged pass" "$(printf '%.1f µs' "$(fms BM_TextUnchanged)")" "" \
   "lines rasterised per pass: $(fcount BM_TextUnchanged rasterised_per_pass)"
@@ -132,17 +139,6 @@ end_game() {
   done
 }
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$kiv_pid/status"; }
-# Frames Per Second from the caption, once a second for `secs` seconds (the first second skipped).
-captions() {
-  local id
-  id=$(xdotool search --name '^Frames Per Second' | head -n1)
-  sleep 1.2
-  for _ in $(seq "$secs"); do
-    sleep 1
-    xdotool getwindowname "$id" | awk '{print $4}'
-  done
-}
-
 echo "=== allocations per pass (1,000 passes of the real game loop, Xvfb 1024x768)" >&2
 start_x 1024x768
 for r in ref hal; do
@@ -206,18 +202,107 @@ for r in 0 1; do
 done
 stop_x
 
-echo "=== frame rates (CPUs $cpus)" >&2
-for size in 640x480 1024x768 1920x1080 3840x2160; do
+# ticks PID: user and system time of all its threads, in clock ticks.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+# measure_passes: passes a second from the caption, once a second for `secs` seconds after the
+# first, and CPU per pass over the same seconds; sets passes (the list) and cpu_ms.
+measure_passes() {
+  local id c0 c1 t0 t1 n total=0
+  id=$(xdotool search --name '^Frames Per Second' | head -n1)
+  sleep 1.2
+  passes=""
+  c0=$(ticks "$kiv_pid") t0=$(now)
+  for _ in $(seq "$secs"); do
+    sleep 1
+    n=$(xdotool getwindowname "$id" | awk '{print $4}')
+    passes+="$n "
+    total=$((total + n))
+  done
+  c1=$(ticks "$kiv_pid") t1=$(now)
+  cpu_ms=$(echo "($c1 - $c0) * 1000 / $hz / ($total * ($t1 - $t0) / $secs)" | bc -l | xargs printf '%.2f')
+}
+# floor_of W H KIND: the write-copy-present floor on this server: CPU per frame at 60 frames a
+# second (floor_cpu) and frames a second unpaced (floor_fps).
+floor_of() {
+  floor_cpu=$(taskset -c "$cpus" "$bin/kiv_bare_sdl" "$1" "$2" "$3" "$secs" 60 | awk '/^cpu_ms_per_frame/ {print $2}')
+  floor_fps=$(taskset -c "$cpus" "$bin/kiv_bare_sdl" "$1" "$2" "$3" "$secs" | awk '/^fps/ {printf "%.0f", $2}')
+}
+
+echo "=== passes of the real program (CPUs $cpus)" >&2
+for size in 640x480 1920x1080 3840x2160; do
   start_x "$size"
-  start_game 1 "$cpus"
-  fps=$(captions | sort -n | tr '\n' ' ')
-  end_game
-  floor=$(taskset -c "$cpus" "$bin/kiv_bare_sdl" "${size%x*}" "${size#*x}" software "$secs" | awk '/^fps/ {print $2}')
-  gl=$(taskset -c "$cpus" "$bin/kiv_bare_sdl" "${size%x*}" "${size#*x}" opengl "$secs" | awk '/^fps/ {print $2}')
-  row "Reference renderer, real program, windowed ${size}, passes/s" "$(echo "$fps" | awk '{print $1 " to " $NF}')" \
-    "60" "presents paced to 60 Hz; floor (bare SDL software renderer, unpaced): ${floor}; bare SDL GL (llvmpipe, vsync): ${gl}"
+  for r in 1 0; do
+    start_game "$r" "$cpus"
+    measure_passes
+    end_game
+    med=$(tr ' ' '\n' <<<"$passes" | grep . | median)
+    if [[ $r == 1 ]]; then
+      name=reference kind=write
+    else
+      name="hardware (GL, llvmpipe)" kind=write-gl
+    fi
+    floor_of "${size%x*}" "${size#*x}" "$kind"
+    x=$(ratio "$cpu_ms" "$floor_cpu")
+    # 60 a second within 1%, wherever the floor itself holds 60.
+    mark=$(missed "$floor_fps >= 60 && ($med < 59.4 || $med > 60.6)")
+    if [[ $r == 1 ]]; then
+      row "Reference renderer, real program, windowed ${size}, CPU $cpus" \
+        "$med passes/s$mark; $cpu_ms ms CPU a pass, ${x}x the floor$(missed "$x > 1.3")" "60 passes/s; ≤ 1.3x the floor" \
+        "passes each second: ${passes% }; floor (kiv_bare_sdl write: every pixel of a streaming texture written once, copied, presented without GL): $floor_cpu ms a frame at 60 a second, $floor_fps frames/s unpaced"
+    else
+      row "Hardware renderer, real program, windowed ${size}, CPU $cpus" \
+        "$med passes/s$mark; $cpu_ms ms CPU a pass, ${x}x the floor" "60 passes/s" \
+        "passes each second: ${passes% }; floor (kiv_bare_sdl write-gl: the same through SDL's GL renderer with vsync): $floor_cpu ms a frame at 60 a second, $floor_fps frames/s unpaced"
+    fi
+  done
   stop_x
 done
+
+# idle_setup CONFIRM: the untouched setup window (CONFIRM 1: with the confirmation window over
+# it) for 10 s: CPU and wake-ups (voluntary and involuntary context switches) of all threads.
+idle_setup() {
+  settings 1 1
+  (($1)) && sed -i 's/^check1=1$/check1=0/' "$XDG_CONFIG_HOME/kiv/settings.ini"
+  "$build/kiv" 2>"$work/stderr" &
+  kiv_pid=$!
+  local setup="" want='^Enumeration$' s0 s1 c0 c1
+  "$bin/kiv_xwait" Enumeration 20 >/dev/null || { echo "no setup window" >&2; exit 1; }
+  for _ in $(seq 100); do
+    setup=$(xdotool search --onlyvisible --name '^Enumeration$' 2>/dev/null | head -n1) || true
+    [[ -n "$setup" ]] && break
+    sleep 0.05
+  done
+  if (($1)); then
+    want='^Confirm Setup Configuration$'
+    xdotool windowfocus --sync "$setup"
+    xdotool key Return
+  fi
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$want" >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  xdotool search --onlyvisible --name "$want" >/dev/null 2>&1 || { echo "no window $want" >&2; exit 1; }
+  sleep 2  # past the frames and pumps that follow a change
+  switches() { cat /proc/"$kiv_pid"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
+  c0=$(ticks "$kiv_pid") s0=$(switches)
+  sleep 10
+  c1=$(ticks "$kiv_pid") s1=$(switches)
+  idle_cpu=$(echo "($c1 - $c0) * 100 / $hz / 10" | bc -l | xargs printf '%.2f')
+  idle_wakeups=$(echo "($s1 - $s0) / 10" | bc -l | xargs printf '%.1f')
+  end_game
+}
+
+echo "=== the idle setup window (Xvfb 1024x768)" >&2
+start_x 1024x768
+for confirm in 0 1; do
+  idle_setup "$confirm"
+  what=$([[ $confirm == 0 ]] && echo "alone" || echo "with the confirmation window over it")
+  row "Setup window open and untouched, $what" \
+    "$idle_cpu% of a CPU$(missed "$idle_cpu >= 0.5"), $idle_wakeups wake-ups/s$(missed "$idle_wakeups >= 5")" \
+    "< 0.5% of a CPU, < 5 wake-ups/s" "10 s, every thread: user and system time, voluntary and involuntary context switches"
+done
+stop_x
 
 echo "=== memory (Xvfb 1280x1024)" >&2
 start_x 1280x1024

@@ -43,7 +43,7 @@ Program::~Program() {
 
 void Main(Program& p) { p.frmEnum.Show(false, nullptr); }
 
-void StartGame(Program& p) {
+void PrepareGame(Program& p) {
     const int32_t i = ModeIndex(p);
     if (p.frmEnum.CmbFullscreen.ListIndex() == 0) {
         p.frmMain.SetCaption("");
@@ -60,6 +60,10 @@ void StartGame(Program& p) {
     p.Game.Running = -1;
     LoadTextures(p.Gfx, p.Textures);
     NewLevel(p.Game, p.tk.Random());
+}
+
+void StartGame(Program& p) {
+    PrepareGame(p);
     GameLoop(p);
 }
 
@@ -84,10 +88,7 @@ void GamePass(Program& p) {
 }
 
 void GameLoop(Program& p) {
-    while (p.Game.Running != 0) {
-        if (p.BeforePass) p.BeforePass(p);
-        GamePass(p);
-    }
+    while (p.Game.Running != 0) GamePass(p);
     p.frmMain.Unload();
     // The unload handler ends the program; reaching this means it did not.
     p.tk.End(0);

@@ -14,6 +14,7 @@
 #include "core/error.h"
 #include "game/game.h"
 #include "platform/sdl/graphics.h"
+#include "tests/support/read_back.h"
 #include "render/dx.h"
 #include "support.h"
 #include "tests/support/raised.h"
@@ -82,7 +83,7 @@ protected:
         if (overlay) overlay();
         gfx_.End3D();
         Frame f;
-        EXPECT_EQ(gfx_.D3DDevice->ReadBackBuffer(f.width, f.height, f.argb), gfx::D3D_OK);
+        EXPECT_EQ(test::ReadBackBuffer(*gfx_.D3DDevice, f.width, f.height, f.argb), gfx::D3D_OK);
         gfx_.FlipPrimary();
         return f;
     }

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/convert.h"
@@ -66,6 +69,97 @@ SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
             return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
     }
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The full-screen mode for the back buffer on the display, or none. Prefers the asked refresh
+// rate, then the back buffer's format, then 60 Hz (the game's own pace, one pass a refresh),
+// then the rate closest to the desktop's (the one the monitor is known to show), then the fastest.
+std::optional<AdapterMode> ChooseFullScreenMode(int display, const PresentParameters& params) {
+    const AdapterMode* best = nullptr;
+    const std::vector<AdapterMode> modes = detail::ListModes(display);
+    SDL_DisplayMode now{};
+    const int desktopHz = SDL_GetCurrentDisplayMode(display, &now) == 0 ? now.refresh_rate : 0;
+    auto score = [&](const AdapterMode& c) {
+        const int rate = static_cast<int>(c.mode.RefreshRate);
+        return std::make_tuple(params.FullScreen_RefreshRateInHz != 0 &&
+                                   c.mode.RefreshRate == params.FullScreen_RefreshRateInHz,
+                               c.mode.Format == params.BackBufferFormat,
+                               c.mode.RefreshRate == detail::kPassesPerSecond,
+                               desktopHz > 0 ? -std::abs(rate - desktopHz) : 0, rate);
+    };
+    for (const AdapterMode& m : modes) {
+        if (m.mode.Width != params.BackBufferWidth || m.mode.Height != params.BackBufferHeight) continue;
+        if (!best || score(m) > score(*best)) best = &m;
+    }
+    if (!best) return std::nullopt;
+    return *best;
+}
+
+// A windowed device's back buffer is its window's client area: a size not given is the window's,
+// a given one becomes the window's. False for a size beyond any renderer.
+bool SizeWindowToBackBuffer(SDL_Window* window, PresentParameters& params) {
+    if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (params.BackBufferWidth == 0) params.BackBufferWidth = static_cast<uint32_t>(std::max(w, 0));
+        if (params.BackBufferHeight == 0) params.BackBufferHeight = static_cast<uint32_t>(std::max(h, 0));
+    }
+    if (params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384) return false;
+    SDL_SetWindowSize(window, static_cast<int>(params.BackBufferWidth), static_cast<int>(params.BackBufferHeight));
+    return true;
+}
+
+// The device type's renderer on the window, or null. A GL renderer makes SDL create the native
+// window anew: only after this are its display and its full-screen state its last.
+SDL_Renderer* CreateRendererFor(SDL_Window* window, int32_t devType) {
+    if (devType == D3DDEVTYPE_HAL) {
+        SDL_Renderer* renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer && !detail::IsAccelerated(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+        return renderer;
+    }
+    // The window's pixels go straight to the display where the driver has them: SDL would
+    // otherwise present a software renderer's frames through an OpenGL texture, which
+    // costs more than drawing them.
+    detail::ChooseSoftwareFramebuffer();
+    return CreateSoftwareRenderer(window);
+}
+
+// Switches the window's display to the mode and checks that the window covers it. The mode
+// guardian is told before the switch; on false the caller gives the desktop's mode back.
+bool SwitchToFullScreen(SDL_Window* window, SDL_Renderer* renderer, int display, const AdapterMode& mode) {
+    // Minimise when the focus goes: an exclusive mode gives the display back to the desktop
+    // while the player is elsewhere, and the device reports itself lost.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+    SDL_DisplayMode wanted = mode.sdl;
+    GuardDesktopMode(display);
+    if (SDL_SetWindowDisplayMode(window, &wanted) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+        return false;
+    // SDL switches a hidden window only when it is shown: show it now, so that the mode is
+    // set, and checked, while the device is made.
+    SDL_ShowWindow(window);
+    detail::CoverIfUnmanaged(window, display);
+    if (!detail::CoversDisplay(window, renderer, display, mode.mode.Width, mode.mode.Height)) return false;
+    // The pointer stays on the game's display while the game has the focus (SDL lets it
+    // go while the focus is elsewhere): a click on another monitor would end the game.
+    SDL_SetWindowMouseGrab(window, SDL_TRUE);
+    return true;
+}
+
+// Leaves full screen after a switch that failed, and tells the guardian the desktop has its mode.
+void GiveDesktopModeBack(SDL_Window* window) {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_HideWindow(window);
+    x11::DesktopModeGivenBack();
+}
+
+// Only the hardware renderer can wait for the retrace; the device turns that on and off with the
+// rate of the display its window is on.
+bool PacesByRetrace(int32_t devType) {
+    return devType == D3DDEVTYPE_HAL && !detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
 }
 
 class SdlDirect3D final : public Direct3D {
@@ -136,39 +230,12 @@ public:
         detail::DeviceSetup setup;
         setup.window = window;
         setup.fullscreen = params.Windowed == 0;
-        AdapterMode mode{};
+        std::optional<AdapterMode> mode;
         if (setup.fullscreen) {
-            const AdapterMode* best = nullptr;
-            const std::vector<AdapterMode> modes = detail::ListModes(display);
-            SDL_DisplayMode now{};
-            const int desktopHz = SDL_GetCurrentDisplayMode(display, &now) == 0 ? now.refresh_rate : 0;
-            for (const AdapterMode& m : modes) {
-                if (m.mode.Width != params.BackBufferWidth || m.mode.Height != params.BackBufferHeight) continue;
-                // Prefer the asked refresh rate, then the back buffer's format, then 60 Hz (the
-                // game's own pace, one pass a refresh), then the rate closest to the desktop's
-                // (the one the monitor is known to show), then the fastest.
-                auto score = [&](const AdapterMode& c) {
-                    const int rate = static_cast<int>(c.mode.RefreshRate);
-                    return std::make_tuple(params.FullScreen_RefreshRateInHz != 0 &&
-                                               c.mode.RefreshRate == params.FullScreen_RefreshRateInHz,
-                                           c.mode.Format == params.BackBufferFormat,
-                                           c.mode.RefreshRate == detail::kPassesPerSecond,
-                                           desktopHz > 0 ? -std::abs(rate - desktopHz) : 0, rate);
-                };
-                if (!best || score(m) > score(*best)) best = &m;
-            }
-            if (!best) return D3DERR_NOTAVAILABLE;
-            mode = *best;
-        } else {
-            if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) {
-                int w = 0, h = 0;
-                SDL_GetWindowSize(window, &w, &h);
-                if (params.BackBufferWidth == 0) params.BackBufferWidth = static_cast<uint32_t>(std::max(w, 0));
-                if (params.BackBufferHeight == 0) params.BackBufferHeight = static_cast<uint32_t>(std::max(h, 0));
-            }
-            if (params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
-            SDL_SetWindowSize(window, static_cast<int>(params.BackBufferWidth),
-                              static_cast<int>(params.BackBufferHeight));
+            mode = ChooseFullScreenMode(display, params);
+            if (!mode) return D3DERR_NOTAVAILABLE;
+        } else if (!SizeWindowToBackBuffer(window, params)) {
+            return D3DERR_INVALIDCALL;
         }
         setup.backBufferWidth = static_cast<int>(params.BackBufferWidth);
         setup.backBufferHeight = static_cast<int>(params.BackBufferHeight);
@@ -176,61 +243,20 @@ public:
         // that must be the chosen one before anything is made, switched or shown.
         if (!detail::PlaceOnDisplay(window, display)) return D3DERR_NOTAVAILABLE;
 
-        // A GL renderer makes SDL create the native window anew: only after this are its
-        // display and its full-screen state its last.
-        SDL_Renderer* renderer = nullptr;
-        if (devType == D3DDEVTYPE_HAL) {
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (renderer && !detail::IsAccelerated(renderer)) {
-                SDL_DestroyRenderer(renderer);
-                renderer = nullptr;
-            }
-        } else {
-            // The window's pixels go straight to the display where the driver has them: SDL would
-            // otherwise present a software renderer's frames through an OpenGL texture, which
-            // costs more than drawing them.
-            detail::ChooseSoftwareFramebuffer();
-            renderer = CreateSoftwareRenderer(window);
-        }
+        SDL_Renderer* renderer = CreateRendererFor(window, devType);
         if (!renderer) return D3DERR_NOTAVAILABLE;
-        bool switching = false;  // the guardian was told of a switch
-        const auto giveUp = [&] {
-            SDL_DestroyRenderer(renderer);
-            if (switching) {
-                SDL_SetWindowFullscreen(window, 0);
-                SDL_HideWindow(window);
-                x11::DesktopModeGivenBack();
-            }
-            return D3DERR_NOTAVAILABLE;
-        };
-
         // The new native window may have forgotten where it was put.
-        if (!detail::PlaceOnDisplay(window, display)) return giveUp();
-
-        if (setup.fullscreen) {
-            // Minimise when the focus goes: an exclusive mode gives the display back to the desktop
-            // while the player is elsewhere, and the device reports itself lost.
-            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-            SDL_DisplayMode wanted = mode.sdl;
-            GuardDesktopMode(display);
-            switching = true;
-            if (SDL_SetWindowDisplayMode(window, &wanted) != 0 ||
-                SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-                return giveUp();
-            // SDL switches a hidden window only when it is shown: show it now, so that the mode is
-            // set, and checked, while the device is made.
-            SDL_ShowWindow(window);
-            detail::CoverIfUnmanaged(window, display);
-            if (!detail::CoversDisplay(window, renderer, display, mode.mode.Width, mode.mode.Height)) return giveUp();
-            // The pointer stays on the game's display while the game has the focus (SDL lets it
-            // go while the focus is elsewhere): a click on another monitor would end the game.
-            SDL_SetWindowMouseGrab(window, SDL_TRUE);
+        if (!detail::PlaceOnDisplay(window, display)) {
+            SDL_DestroyRenderer(renderer);
+            return D3DERR_NOTAVAILABLE;
+        }
+        if (setup.fullscreen && !SwitchToFullScreen(window, renderer, display, *mode)) {
+            SDL_DestroyRenderer(renderer);
+            GiveDesktopModeBack(window);
+            return D3DERR_NOTAVAILABLE;
         }
         setup.renderer = renderer;
-
-        // Only the hardware renderer can wait for the retrace; the device turns that on and
-        // off with the rate of the display its window is on.
-        setup.vsyncCapable = devType == D3DDEVTYPE_HAL && !detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
+        setup.vsyncCapable = PacesByRetrace(devType);
         auto device = std::make_unique<SdlDevice>(clock_, setup);
         // The reference device draws the game's quads with a rasteriser of its own (quad_device.cpp).
         if (devType == D3DDEVTYPE_REF)

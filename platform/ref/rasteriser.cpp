@@ -155,7 +155,7 @@ void SpanSse2(uint32_t* row, const uint32_t* texRow, const int32_t* cols, int be
 using SpanFn = void (*)(uint32_t*, const uint32_t*, const int32_t*, int, int, int32_t, int32_t, int32_t, int32_t,
                         int32_t, int32_t);
 
-void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom,
+void DrawQuad(const DrawCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom,
               std::vector<int32_t>& cols) {
     const double x0 = q.x0, y0 = q.y0, dx = q.dx, dy = q.dy;
     const int px0 = FirstPixel(std::min(x0, x0 + dx), 0, width), px1 = FirstPixel(std::max(x0, x0 + dx), 0, width);
@@ -163,7 +163,7 @@ void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width,
     const int py1 = FirstPixel(std::max(y0, y0 + dy), top, bottom);
     if (px0 >= px1 || py0 >= py1) return;
 
-    const QuadImage* image = q.image.get();
+    const RasterImage* image = q.image.get();
     const bool blend = q.blend && image;  // without a texture the vertex colour is opaque
     // (the texel alpha alone decides; with blending off it is ignored)
     // The texel column under each pixel centre, shared by every row.
@@ -229,7 +229,7 @@ void DrawQuad(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width,
 bool OwnsEdge(const GeoVertex& a, const GeoVertex& b) { return b.y > a.y || (b.y == a.y && b.x > a.x); }
 
 template <bool kBlend, bool kTextured>
-void DrawTriangleAs(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom) {
+void DrawTriangleAs(const DrawCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom) {
     GeoVertex v[3] = {q.corners[0], q.corners[1], q.corners[2]};
     double area = Cross(v[0], v[1], v[2]);
     if (area == 0) return;
@@ -241,7 +241,7 @@ void DrawTriangleAs(const QuadCommand& q, uint32_t* pixels, int pitchWords, int 
     const double minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
     const int px0 = FirstPixel(minX, 0, width), px1 = FirstPixel(maxX, 0, width);
     const int py0 = FirstPixel(minY, top, bottom), py1 = FirstPixel(maxY, top, bottom);
-    const QuadImage* image = q.image.get();
+    const RasterImage* image = q.image.get();
     const bool owns[3] = {OwnsEdge(v[1], v[2]), OwnsEdge(v[2], v[0]), OwnsEdge(v[0], v[1])};
     // Edge i faces corner i: its value at a point, over the area, is that corner's weight.
     auto edge = [&](int i, double x, double y) {
@@ -277,7 +277,7 @@ void DrawTriangleAs(const QuadCommand& q, uint32_t* pixels, int pitchWords, int 
     }
 }
 
-void DrawTriangle(const QuadCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom) {
+void DrawTriangle(const DrawCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom) {
     if (!q.image)
         DrawTriangleAs<false, false>(q, pixels, pitchWords, width, top, bottom);
     else if (q.blend && !q.image->opaque)
@@ -286,8 +286,8 @@ void DrawTriangle(const QuadCommand& q, uint32_t* pixels, int pitchWords, int wi
         DrawTriangleAs<false, true>(q, pixels, pitchWords, width, top, bottom);
 }
 
-bool CoversOpaquely(const QuadCommand& q, int width, int height) {
-    if (q.kind != QuadCommand::kQuad || (q.image && !q.image->opaque)) return false;
+bool CoversOpaquely(const DrawCommand& q, int width, int height) {
+    if (q.kind != DrawCommand::kQuad || (q.image && !q.image->opaque)) return false;
     const double x0 = q.x0, y0 = q.y0, dx = q.dx, dy = q.dy;
     return FirstPixel(std::min(x0, x0 + dx), 0, width) == 0 && FirstPixel(std::max(x0, x0 + dx), 0, width) == width &&
            FirstPixel(std::min(y0, y0 + dy), 0, height) == 0 && FirstPixel(std::max(y0, y0 + dy), 0, height) == height;
@@ -296,14 +296,14 @@ bool CoversOpaquely(const QuadCommand& q, int width, int height) {
 // Commands that draw the same pixels: the same kind, place, texture coordinates, colours and
 // image (an image is never changed once made, and the kept command holds it, so its address is
 // not reused).
-bool SameCommand(const QuadCommand& a, const QuadCommand& b) {
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
     if (a.kind != b.kind || a.image != b.image || a.blend != b.blend) return false;
     switch (a.kind) {
-        case QuadCommand::kClear: return a.clearRgb == b.clearRgb;
-        case QuadCommand::kQuad:
+        case DrawCommand::kClear: return a.clearRgb == b.clearRgb;
+        case DrawCommand::kQuad:
             return a.x0 == b.x0 && a.y0 == b.y0 && a.dx == b.dx && a.dy == b.dy && a.u0 == b.u0 && a.u1 == b.u1 &&
                    a.v0 == b.v0 && a.v1 == b.v1 && std::equal(&a.rgb[0][0], &a.rgb[0][0] + 12, &b.rgb[0][0]);
-        case QuadCommand::kTriangle:
+        case DrawCommand::kTriangle:
             for (int i = 0; i < 3; ++i) {
                 const GeoVertex &p = a.corners[i], &r = b.corners[i];
                 if (p.x != r.x || p.y != r.y || p.u != r.u || p.v != r.v || p.r != r.r || p.g != r.g || p.b != r.b)
@@ -315,28 +315,28 @@ bool SameCommand(const QuadCommand& a, const QuadCommand& b) {
 }
 
 // The rows [top, bottom) a command can draw: the bounds its drawing loops use.
-std::pair<int, int> Rows(const QuadCommand& q, int height) {
+std::pair<int, int> Rows(const DrawCommand& q, int height) {
     switch (q.kind) {
-        case QuadCommand::kQuad: {
+        case DrawCommand::kQuad: {
             const double y0 = q.y0, dy = q.dy;
             return {FirstPixel(std::min(y0, y0 + dy), 0, height), FirstPixel(std::max(y0, y0 + dy), 0, height)};
         }
-        case QuadCommand::kTriangle: {
+        case DrawCommand::kTriangle: {
             const GeoVertex* v = q.corners;
             return {FirstPixel(std::min({v[0].y, v[1].y, v[2].y}), 0, height),
                     FirstPixel(std::max({v[0].y, v[1].y, v[2].y}), 0, height)};
         }
-        case QuadCommand::kClear: break;
+        case DrawCommand::kClear: break;
     }
     return {0, height};
 }
 
-void Draw(const QuadCommand& q, RasterState& s, int top, int bottom) {
+void Draw(const DrawCommand& q, RasterState& s, int top, int bottom) {
     uint32_t* pixels = s.pixels.data();
     switch (q.kind) {
-        case QuadCommand::kQuad: DrawQuad(q, pixels, s.width, s.width, top, bottom, s.columns); break;
-        case QuadCommand::kTriangle: DrawTriangle(q, pixels, s.width, s.width, top, bottom); break;
-        case QuadCommand::kClear: Fill(pixels, s.width, s.width, top, bottom, q.clearRgb); break;
+        case DrawCommand::kQuad: DrawQuad(q, pixels, s.width, s.width, top, bottom, s.columns); break;
+        case DrawCommand::kTriangle: DrawTriangle(q, pixels, s.width, s.width, top, bottom); break;
+        case DrawCommand::kClear: Fill(pixels, s.width, s.width, top, bottom, q.clearRgb); break;
     }
 }
 
@@ -375,13 +375,13 @@ void ResizeFrame(RasterState& state, int width, int height) {
     state.overBackdrop = false;
 }
 
-void Rasterise(const std::vector<QuadCommand>& commands, RasterState& state, std::vector<PixelRect>& changed) {
+void Rasterise(const std::vector<DrawCommand>& commands, RasterState& state, std::vector<PixelRect>& changed) {
     changed.clear();
     const int w = state.width, h = state.height;
     // Whatever comes before the last quad that covers the whole frame opaquely is hidden by it
     // (the clear before the game's background is never filled).
     size_t first = 0;
-    const QuadCommand* backdrop = nullptr;
+    const DrawCommand* backdrop = nullptr;
     for (size_t i = commands.size(); i-- > 0;)
         if (CoversOpaquely(commands[i], w, h)) {
             backdrop = &commands[i];

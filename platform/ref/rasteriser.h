@@ -12,7 +12,7 @@
 namespace kiv::gfx::detail {
 
 // A texture's image as the rasteriser reads it: ARGB words, row by row.
-struct QuadImage {
+struct RasterImage {
     std::vector<uint32_t> argb;
     uint32_t width = 0, height = 0;
     bool opaque = false;  // every texel's alpha is 255
@@ -21,14 +21,14 @@ struct QuadImage {
 // One step of a frame: a clear, an axis-aligned quad of a two-triangle strip (corners 0..3 at
 // (x0, y0), (x0 + dx, y0), (x0, y0 + dy), (x0 + dx, y0 + dy); u runs with x and v with y), or
 // one triangle of any other strip.
-struct QuadCommand {
+struct DrawCommand {
     enum Kind { kClear, kQuad, kTriangle } kind = kQuad;
     uint32_t clearRgb = 0;
     float x0 = 0, y0 = 0, dx = 0, dy = 0;
     float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     float rgb[4][3] = {};  // corner colours, channels 0..255
     GeoVertex corners[3];  // kTriangle
-    std::shared_ptr<const QuadImage> image;  // null: the vertex colour alone, opaque
+    std::shared_ptr<const RasterImage> image;  // null: the vertex colour alone, opaque
     bool blend = false;
 };
 
@@ -52,9 +52,9 @@ struct RasterState {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // width x height XRGB, rows packed
     std::vector<int32_t> columns;  // scratch
-    QuadCommand backdropQuad;
+    DrawCommand backdropQuad;
     std::vector<uint32_t> backdrop;    // empty: none kept
-    std::vector<QuadCommand> after;    // the commands after the backdrop, last time
+    std::vector<DrawCommand> after;    // the commands after the backdrop, last time
     // `pixels` are the backdrop with `after` drawn over it; false when nothing is known of them.
     bool overBackdrop = false;
 };
@@ -67,6 +67,6 @@ void ResizeFrame(RasterState& state, int width, int height);
 // triangle (a quad splits along corners 1 and 2). `changed` receives the rectangles whose pixels
 // may differ from before: whole rows, sorted and apart (one of the whole frame when nothing else
 // is known).
-void Rasterise(const std::vector<QuadCommand>& commands, RasterState& state, std::vector<PixelRect>& changed);
+void Rasterise(const std::vector<DrawCommand>& commands, RasterState& state, std::vector<PixelRect>& changed);
 
 }  // namespace kiv::gfx::detail

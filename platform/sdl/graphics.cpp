@@ -24,7 +24,7 @@
 #include "platform/sdl/modes.h"
 #include "platform/sdl/placement.h"
 #include "platform/sdl/probe.h"
-#include "platform/sdl/quad_device.h"
+#include "platform/sdl/reference_device.h"
 #include "platform/x11/mode_guardian.h"
 
 namespace kiv::gfx {
@@ -258,9 +258,9 @@ public:
         setup.renderer = renderer;
         setup.vsyncCapable = PacesByRetrace(devType);
         auto device = std::make_unique<SdlDevice>(clock_, setup);
-        // The reference device draws the game's quads with a rasteriser of its own (quad_device.cpp).
+        // The reference device draws the game's quads with a rasteriser of its own (reference_device.cpp).
         if (devType == D3DDEVTYPE_REF)
-            out = std::make_unique<detail::QuadDevice>(std::move(device));
+            out = std::make_unique<detail::ReferenceDevice>(std::move(device));
         else
             out = std::move(device);
         return D3D_OK;
@@ -301,8 +301,8 @@ public:
         if (!opened) return D3DXERR_INVALIDDATA;
         out = std::make_unique<SdlFont>(*owner, opened);
         // Text goes on top of the quads the reference device holds back.
-        if (auto* quads = dynamic_cast<detail::QuadDevice*>(&device))
-            out = std::make_unique<detail::QuadFont>(*quads, std::move(out));
+        if (auto* quads = dynamic_cast<detail::ReferenceDevice*>(&device))
+            out = std::make_unique<detail::ReferenceFont>(*quads, std::move(out));
         return D3D_OK;
     }
 
@@ -330,7 +330,7 @@ private:
         std::vector<uint32_t> pixels = detail::SampleTexels(source, w, h, colorKey);
         SDL_FreeSurface(source);
 
-        auto* quads = dynamic_cast<detail::QuadDevice*>(&device);
+        auto* quads = dynamic_cast<detail::ReferenceDevice*>(&device);
         SDL_Texture* texture =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, int(w), int(h));
         if (!texture) return D3DERR_OUTOFVIDEOMEMORY;

@@ -7,14 +7,14 @@
 #include "app/frm_main.h"
 #include "game/game.h"
 #include "platform/toolkit.h"
-#include "tests/support/headless_toolkit.h"
+#include "tests/support/dummy_driver_toolkit.h"
 #include "tests/support/toolkit_input.h"
 
 namespace kiv {
 namespace {
 
-struct GameWindowRig : test::HeadlessToolkit {
-    GameWindowRig() : HeadlessToolkit({.tag = "frm-main", .startMicros = 10'000'000}) {
+struct GameWindowRig : test::DummyDriverToolkit {
+    GameWindowRig() : DummyDriverToolkit({.tag = "frm-main", .startMicros = 10'000'000}) {
         game.ScreenWidth = 640;
         game.ScreenHeight = 480;
         NewLevel(game, random);

@@ -15,7 +15,7 @@
 #include "core/random.h"
 #include "platform/end_signals.h"
 #include "platform/settings.h"
-#include "tests/support/headless_toolkit.h"
+#include "tests/support/dummy_driver_toolkit.h"
 #include "tests/support/raised.h"
 #include "tests/support/scripted_graphics.h"
 #include "tests/support/temp_dir.h"
@@ -26,9 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SpineRig : test::HeadlessToolkit {
+struct SpineRig : test::DummyDriverToolkit {
     // The source tree's Bitmaps/ folder is the program's.
-    SpineRig() : HeadlessToolkit({.tag = "spine", .startMicros = 5'000'000, .programFolder = KIV_SOURCE_DIR}) {
+    SpineRig() : DummyDriverToolkit({.tag = "spine", .startMicros = 5'000'000, .programFolder = KIV_SOURCE_DIR}) {
         script->adapters.push_back(gfx::ScriptedAdapter::Named(
             "Test Adapter", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}, {800, 600, 60, gfx::D3DFMT_X8R8G8B8}}));
         program = std::make_unique<Program>(*tk, [s = script] { return gfx::CreateScriptedGraphics(s); });
@@ -172,7 +172,7 @@ TEST(Spine, RunProgramReportsAnUnhandledErrorAndExitsNonZero) {
     // No adapter library at all: the setup window's enumeration fails, nothing handles it.
     auto script = std::make_shared<gfx::Script>();
     script->noDirect3D = true;
-    test::HeadlessToolkit parts({.tag = "spine-run", .realClock = true, .start = false});
+    test::DummyDriverToolkit parts({.tag = "spine-run", .realClock = true, .start = false});
     const int status = RunProgram(parts.Options(), [script] { return gfx::CreateScriptedGraphics(script); });
     EXPECT_NE(status, 0);
     ASSERT_EQ(parts.messages.size(), 1u);

@@ -14,7 +14,7 @@
 #include "core/clock.h"
 #include "core/error.h"
 #include "core/random.h"
-#include "tests/support/headless_toolkit.h"
+#include "tests/support/dummy_driver_toolkit.h"
 #include "tests/support/scripted_graphics.h"
 #include "tests/support/toolkit_input.h"
 
@@ -30,7 +30,7 @@ struct Outcome {
 
 Outcome Replay(int passes) {
     DefaultRandom random;  // the program's own unseeded sequence
-    test::HeadlessToolkit h({.tag = "replay", .random = &random, .programFolder = KIV_SOURCE_DIR});
+    test::DummyDriverToolkit h({.tag = "replay", .random = &random, .programFolder = KIV_SOURCE_DIR});
     ManualClock& clock = h.clock;
     Outcome out{};
     {

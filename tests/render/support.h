@@ -1,4 +1,4 @@
-// Shared pieces of the render tests: a headless toolkit and the setup lists.
+// Shared pieces of the render tests: the real toolkit on SDL's dummy driver, and the setup lists.
 #pragma once
 
 #include <stdlib.h>
@@ -12,14 +12,14 @@
 #include "core/controls.h"
 #include "platform/toolkit.h"
 #include "render/cls_kiv.h"
-#include "tests/support/headless_toolkit.h"
+#include "tests/support/dummy_driver_toolkit.h"
 
 namespace kiv::test {
 
 // The render tests' toolkit: the source tree's Bitmaps/ are the program's unless told otherwise.
-struct Harness : HeadlessToolkit {
+struct Harness : DummyDriverToolkit {
     explicit Harness(std::string programFolder = KIV_SOURCE_DIR)
-        : HeadlessToolkit({.startMicros = 5'000'000, .programFolder = std::move(programFolder)}) {}
+        : DummyDriverToolkit({.startMicros = 5'000'000, .programFolder = std::move(programFolder)}) {}
 };
 
 // The game window as the device sees it.

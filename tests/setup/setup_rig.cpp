@@ -35,7 +35,7 @@ std::vector<gfx::ScriptedAdapter> TwoAdapters() {
 }
 
 SetupRig::SetupRig(std::vector<gfx::ScriptedAdapter> adapters, bool withWindows)
-    : HeadlessToolkit({.tag = "setup", .realClock = true}) {
+    : DummyDriverToolkit({.tag = "setup", .realClock = true}) {
     script->adapters = std::move(adapters);
     Gfx = std::make_unique<ClsKiv>(*tk, [s = script] { return gfx::CreateScriptedGraphics(s); }, modes);
     if (!withWindows) return;

@@ -10,7 +10,7 @@
 #include "render/cls_kiv.h"
 #include "setup/frm_accept.h"
 #include "setup/frm_enum.h"
-#include "tests/support/headless_toolkit.h"
+#include "tests/support/dummy_driver_toolkit.h"
 #include "tests/support/scripted_graphics.h"
 
 namespace kiv::test {
@@ -26,7 +26,7 @@ std::string Padded(const std::string& name);
 // hardware type and 800x600, 1024x768, 1280x1024, all X8R8G8B8.
 std::vector<gfx::ScriptedAdapter> TwoAdapters();
 
-struct SetupRig : HeadlessToolkit {
+struct SetupRig : DummyDriverToolkit {
     explicit SetupRig(std::vector<gfx::ScriptedAdapter> adapters, bool withWindows = true);
     ~SetupRig();
 

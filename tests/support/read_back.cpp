@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include "platform/sdl/device.h"
-#include "platform/sdl/quad_device.h"
+#include "platform/sdl/reference_device.h"
 
 namespace kiv::test {
 
 gfx::HRESULT ReadBackBuffer(gfx::Device& device, uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) {
     auto* sdl = dynamic_cast<gfx::detail::SdlDevice*>(&device);
-    if (auto* quad = dynamic_cast<gfx::detail::QuadDevice*>(&device)) {
+    if (auto* quad = dynamic_cast<gfx::detail::ReferenceDevice*>(&device)) {
         if (!quad->Flush()) return gfx::D3DERR_INVALIDCALL;
         sdl = &quad->Inner();
     }

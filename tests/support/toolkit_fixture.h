@@ -1,4 +1,4 @@
-// The toolkit's own tests: a headless toolkit per test, and a window that records its events.
+// The toolkit's own tests: the real toolkit on the dummy driver per test, and a window that records its events.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/toolkit.h"
-#include "tests/support/headless_toolkit.h"
+#include "tests/support/dummy_driver_toolkit.h"
 
 namespace kiv::test {
 
@@ -63,7 +63,7 @@ inline WindowDesign DialogDesign(const std::string& caption = "Dialog") {
     return d;
 }
 
-class ToolkitTest : public ::testing::Test, public test::HeadlessToolkit {
+class ToolkitTest : public ::testing::Test, public test::DummyDriverToolkit {
 protected:
     void TearDown() override {
         windows_.clear();

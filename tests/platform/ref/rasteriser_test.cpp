@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kW = 40, kH = 30;
 
-std::shared_ptr<const QuadImage> Image(bool opaque) {
-    auto image = std::make_shared<QuadImage>();
+std::shared_ptr<const RasterImage> Image(bool opaque) {
+    auto image = std::make_shared<RasterImage>();
     image->width = 4;
     image->height = 4;
     for (uint32_t i = 0; i < 16; ++i) {
@@ -26,15 +26,15 @@ std::shared_ptr<const QuadImage> Image(bool opaque) {
     return image;
 }
 
-QuadCommand Clear(uint32_t rgb) {
-    QuadCommand c;
-    c.kind = QuadCommand::kClear;
+DrawCommand Clear(uint32_t rgb) {
+    DrawCommand c;
+    c.kind = DrawCommand::kClear;
     c.clearRgb = rgb;
     return c;
 }
 
-QuadCommand Quad(float x, float y, float w, float h, std::shared_ptr<const QuadImage> image, float shade = 255) {
-    QuadCommand q;
+DrawCommand Quad(float x, float y, float w, float h, std::shared_ptr<const RasterImage> image, float shade = 255) {
+    DrawCommand q;
     q.x0 = x, q.y0 = y, q.dx = w, q.dy = h;
     q.u0 = 0, q.u1 = 1, q.v0 = 0, q.v1 = 1;
     for (int c = 0; c < 4; ++c) {
@@ -47,9 +47,9 @@ QuadCommand Quad(float x, float y, float w, float h, std::shared_ptr<const QuadI
     return q;
 }
 
-QuadCommand Triangle(float x, float y) {
-    QuadCommand t;
-    t.kind = QuadCommand::kTriangle;
+DrawCommand Triangle(float x, float y) {
+    DrawCommand t;
+    t.kind = DrawCommand::kTriangle;
     t.corners[0] = {x, y, 255, 0, 0, 0, 0};
     t.corners[1] = {x + 9, y + 2, 0, 255, 0, 1, 0};
     t.corners[2] = {x + 3, y + 8, 0, 0, 255, 0, 1};
@@ -58,12 +58,12 @@ QuadCommand Triangle(float x, float y) {
 
 TEST(RasteriserTest, AFrameDrawnOverTheLastIsTheFrameDrawnFromNothing) {
     const auto opaque = Image(true), keyed = Image(false), other = Image(true);
-    const QuadCommand back = Quad(0, 0, kW, kH, opaque, 200);
-    const QuadCommand ball = Quad(5, 20, 6, 6, keyed), paddle = Quad(10, 26, 14, 3, nullptr, 90);
-    const QuadCommand brick1 = Quad(2, 2, 10, 4, opaque), brick2 = Quad(14, 2, 10, 4, opaque);
+    const DrawCommand back = Quad(0, 0, kW, kH, opaque, 200);
+    const DrawCommand ball = Quad(5, 20, 6, 6, keyed), paddle = Quad(10, 26, 14, 3, nullptr, 90);
+    const DrawCommand brick1 = Quad(2, 2, 10, 4, opaque), brick2 = Quad(14, 2, 10, 4, opaque);
     struct Step {
         std::string what;
-        std::vector<QuadCommand> commands;
+        std::vector<DrawCommand> commands;
         bool whole;  // every row must be reported changed
     };
     const std::vector<Step> steps = {

@@ -6,7 +6,7 @@
 #endif
 
 #include "platform/ref/geometry.h"
-#include "platform/sdl/quad_device.h"
+#include "platform/sdl/reference_device.h"
 #include "tests/support/graphics_fixture.h"
 
 namespace kiv::gfx::testing {

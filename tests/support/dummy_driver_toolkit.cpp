@@ -1,18 +1,18 @@
-// The headless toolkit of the tests.
-#include "tests/support/headless_toolkit.h"
+// The real toolkit on SDL's dummy driver, as the tests make it.
+#include "tests/support/dummy_driver_toolkit.h"
 
 #include <utility>
 
 namespace kiv::test {
 
-HeadlessToolkit::HeadlessToolkit(Config config)
+DummyDriverToolkit::DummyDriverToolkit(Config config)
     : dir(config.tag), settings(dir.Path()), clock(config.startMicros), config_(std::move(config)) {
     if (config_.start) tk = std::make_unique<Toolkit>(Options());
 }
 
-HeadlessToolkit::~HeadlessToolkit() = default;
+DummyDriverToolkit::~DummyDriverToolkit() = default;
 
-Toolkit::Options HeadlessToolkit::Options() {
+Toolkit::Options DummyDriverToolkit::Options() {
     Toolkit::Options o;
     o.clock = config_.realClock ? nullptr : &clock;
     o.random = config_.random ? config_.random : &random;

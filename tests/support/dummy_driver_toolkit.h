@@ -15,7 +15,7 @@
 
 namespace kiv::test {
 
-struct HeadlessToolkit {
+struct DummyDriverToolkit {
     struct Config {
         std::string tag = "toolkit";        // names the temporary folder
         uint64_t startMicros = 1'000'000;   // the manual clock's start
@@ -25,11 +25,11 @@ struct HeadlessToolkit {
         bool start = true;                  // false: the parts only; Options() for a toolkit made elsewhere
     };
 
-    HeadlessToolkit() : HeadlessToolkit(Config{}) {}
-    explicit HeadlessToolkit(Config config);
-    ~HeadlessToolkit();
-    HeadlessToolkit(const HeadlessToolkit&) = delete;
-    HeadlessToolkit& operator=(const HeadlessToolkit&) = delete;
+    DummyDriverToolkit() : DummyDriverToolkit(Config{}) {}
+    explicit DummyDriverToolkit(Config config);
+    ~DummyDriverToolkit();
+    DummyDriverToolkit(const DummyDriverToolkit&) = delete;
+    DummyDriverToolkit& operator=(const DummyDriverToolkit&) = delete;
 
     // The options this toolkit was made with.
     Toolkit::Options Options();

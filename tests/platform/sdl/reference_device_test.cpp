@@ -8,7 +8,7 @@
 
 #include "core/random.h"
 #include "game/game.h"
-#include "platform/sdl/quad_device.h"
+#include "platform/sdl/reference_device.h"
 #include "render/sprites.h"
 #include "render/textures.h"
 #include "tests/support/graphics_fixture.h"
@@ -16,13 +16,13 @@
 namespace kiv::gfx::testing {
 namespace {
 
-using QuadRasterTest = GraphicsTest;
+using ReferenceDeviceTest = GraphicsTest;
 
 // The same rectangle as a sprite's strip and with its corners in another order (which only the
 // plain triangle path draws): the same pixels, within one level of colour rounding. Colours vary
 // along X alone, so either diagonal split interpolates the same; the 8 x 8 texture lies on whole
 // multiples of its size, so no pixel centre falls on a texel edge.
-TEST_F(QuadRasterTest, BothPathsDrawARectangleAlike) {
+TEST_F(ReferenceDeviceTest, BothPathsDrawARectangleAlike) {
     OpenDevice(64, 48);
     std::unique_ptr<Texture> tex;
     const std::string path = WriteBitmap("c.bmp", 8, 8, [](int x, int y) {
@@ -52,7 +52,7 @@ TEST_F(QuadRasterTest, BothPathsDrawARectangleAlike) {
 }
 
 // A slanted strip wound counter-clockwise is culled like a quad; with culling off it is drawn.
-TEST_F(QuadRasterTest, SlantedStripsAreCulledByWinding) {
+TEST_F(ReferenceDeviceTest, SlantedStripsAreCulledByWinding) {
     OpenDevice(64, 64);
     const std::vector<TLVertex> ccw{{0, 0, 0, 1, 0x00FF0000, 0, 0, 0},
                                     {0, 40, 0, 1, 0x00FF0000, 0, 0, 1},
@@ -69,7 +69,7 @@ TEST_F(QuadRasterTest, SlantedStripsAreCulledByWinding) {
 }
 
 // A slanted strip (the plain path) lands between the quads before and after it.
-TEST_F(QuadRasterTest, DrawingOrderHoldsAcrossAFallback) {
+TEST_F(ReferenceDeviceTest, DrawingOrderHoldsAcrossAFallback) {
     OpenDevice(64, 64);
     device->Clear(D3DCLEAR_TARGET, 0x00000000, 1, 0);
     device->BeginScene();
@@ -88,7 +88,7 @@ TEST_F(QuadRasterTest, DrawingOrderHoldsAcrossAFallback) {
 }
 
 // Text drawn after quads stays on top of them; a quad drawn after the text covers it.
-TEST_F(QuadRasterTest, TextLiesOverTheQuadsDrawnBeforeIt) {
+TEST_F(ReferenceDeviceTest, TextLiesOverTheQuadsDrawnBeforeIt) {
     OpenDevice(200, 60);
     std::unique_ptr<Font> font;
     ASSERT_EQ(d3dx->CreateFont(*device, FontHandle{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 14}, font),

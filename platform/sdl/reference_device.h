@@ -17,16 +17,16 @@
 
 namespace kiv::gfx::detail {
 
-class QuadFont;
+class ReferenceFont;
 
 // The reference device: an SdlDevice on SDL's software renderer for clearing, text and
 // presenting, with the rasteriser in front of it for every strip.
-class QuadDevice final : public Device {
+class ReferenceDevice final : public Device {
 public:
-    explicit QuadDevice(std::unique_ptr<SdlDevice> inner);
-    ~QuadDevice() override;
-    QuadDevice(const QuadDevice&) = delete;
-    QuadDevice& operator=(const QuadDevice&) = delete;
+    explicit ReferenceDevice(std::unique_ptr<SdlDevice> inner);
+    ~ReferenceDevice() override;
+    ReferenceDevice(const ReferenceDevice&) = delete;
+    ReferenceDevice& operator=(const ReferenceDevice&) = delete;
 
     HRESULT SetVertexShader(uint32_t fvf) override;
     HRESULT SetRenderState(int32_t state, int32_t value) override;
@@ -44,8 +44,8 @@ public:
     // False when the renderer refused.
     bool Flush();
 
-    void Adopt(QuadFont* font) { fonts_.push_back(font); }
-    void Forget(QuadFont* font);
+    void Adopt(ReferenceFont* font) { fonts_.push_back(font); }
+    void Forget(ReferenceFont* font);
 
 private:
     // Starts holding draws back; `fromRenderer`: on top of what the renderer shows now.
@@ -57,7 +57,7 @@ private:
     std::unique_ptr<SdlDevice> inner_;
     bool recording_ = false;   // draws held here, not yet in the renderer
     bool fromRenderer_ = false;  // they go on top of the renderer's pixels, not after a clear
-    std::vector<QuadCommand> commands_;
+    std::vector<DrawCommand> commands_;
     std::vector<Triangle> triangles_;  // scratch of a strip
     RasterState raster_;             // the frame, kept: the target holds its pixels
     std::vector<PixelRect> changed_;  // scratch: what reaches the target
@@ -69,22 +69,22 @@ private:
     bool alphaBlend_ = false;
     int32_t srcBlend_ = D3DBLEND_ONE, destBlend_ = D3DBLEND_ZERO;
     int32_t cullMode_ = D3DCULL_CCW;
-    std::unordered_map<const SdlTexture*, std::shared_ptr<const QuadImage>> images_;
-    std::vector<QuadFont*> fonts_;
+    std::unordered_map<const SdlTexture*, std::shared_ptr<const RasterImage>> images_;
+    std::vector<ReferenceFont*> fonts_;
 };
 
 // Text on the reference device: the quads drawn so far go to the renderer first.
-class QuadFont final : public Font {
+class ReferenceFont final : public Font {
 public:
-    QuadFont(QuadDevice& device, std::unique_ptr<Font> inner);
-    ~QuadFont() override;
-    QuadFont(const QuadFont&) = delete;
-    QuadFont& operator=(const QuadFont&) = delete;
+    ReferenceFont(ReferenceDevice& device, std::unique_ptr<Font> inner);
+    ~ReferenceFont() override;
+    ReferenceFont(const ReferenceFont&) = delete;
+    ReferenceFont& operator=(const ReferenceFont&) = delete;
     HRESULT DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) override;
     void Orphan() { device_ = nullptr; }
 
 private:
-    QuadDevice* device_;
+    ReferenceDevice* device_;
     std::unique_ptr<Font> inner_;
 };
 

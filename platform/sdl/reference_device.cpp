@@ -1,6 +1,6 @@
 // The reference device: strips recorded during the frame, rasterised on one thread into a
 // streaming texture, copied to the target before SDL draws text on top.
-#include "platform/sdl/quad_device.h"
+#include "platform/sdl/reference_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,23 +14,23 @@ bool Finite(const TLVertex& v) {
 
 }  // namespace
 
-QuadDevice::QuadDevice(std::unique_ptr<SdlDevice> inner) : inner_(std::move(inner)) {}
+ReferenceDevice::ReferenceDevice(std::unique_ptr<SdlDevice> inner) : inner_(std::move(inner)) {}
 
-QuadDevice::~QuadDevice() {
-    for (QuadFont* f : fonts_) f->Orphan();
+ReferenceDevice::~ReferenceDevice() {
+    for (ReferenceFont* f : fonts_) f->Orphan();
     DropTarget();
 }
 
-void QuadDevice::DropTarget() {
+void ReferenceDevice::DropTarget() {
     if (target_ && inner_->Renderer()) SDL_DestroyTexture(target_);
     target_ = nullptr;
 }
 
-void QuadDevice::Forget(QuadFont* font) { fonts_.erase(std::remove(fonts_.begin(), fonts_.end(), font), fonts_.end()); }
+void ReferenceDevice::Forget(ReferenceFont* font) { fonts_.erase(std::remove(fonts_.begin(), fonts_.end(), font), fonts_.end()); }
 
-void QuadDevice::RememberImage(const SdlTexture* texture, std::vector<uint32_t> argb, uint32_t width,
+void ReferenceDevice::RememberImage(const SdlTexture* texture, std::vector<uint32_t> argb, uint32_t width,
                                uint32_t height) {
-    auto image = std::make_shared<QuadImage>();
+    auto image = std::make_shared<RasterImage>();
     image->argb = std::move(argb);
     image->width = width;
     image->height = height;
@@ -38,13 +38,13 @@ void QuadDevice::RememberImage(const SdlTexture* texture, std::vector<uint32_t> 
     images_[texture] = std::move(image);
 }
 
-HRESULT QuadDevice::SetVertexShader(uint32_t fvf) {
+HRESULT ReferenceDevice::SetVertexShader(uint32_t fvf) {
     const HRESULT hr = inner_->SetVertexShader(fvf);
     if (!Failed(hr)) fvfSet_ = fvf == FVF_TLVERTEX;
     return hr;
 }
 
-HRESULT QuadDevice::SetRenderState(int32_t state, int32_t value) {
+HRESULT ReferenceDevice::SetRenderState(int32_t state, int32_t value) {
     const HRESULT hr = inner_->SetRenderState(state, value);
     if (Failed(hr)) return hr;
     if (state == D3DRS_ALPHABLENDENABLE) alphaBlend_ = value != 0;
@@ -54,7 +54,7 @@ HRESULT QuadDevice::SetRenderState(int32_t state, int32_t value) {
     return hr;
 }
 
-HRESULT QuadDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
+HRESULT ReferenceDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     if ((flags & D3DCLEAR_TARGET) == 0) return inner_->Clear(flags, argb, z, stencil);
     // A clear outside a scene starts a frame: the back buffer is chosen for the window's size.
     if (!inner_->InScene()) inner_->ChooseTarget();
@@ -62,14 +62,14 @@ HRESULT QuadDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stenc
     commands_.clear();
     recording_ = false;
     if (!StartRecording(false)) return inner_->Clear(flags, argb, z, stencil);
-    QuadCommand c;
-    c.kind = QuadCommand::kClear;
+    DrawCommand c;
+    c.kind = DrawCommand::kClear;
     c.clearRgb = argb & 0xFFFFFFU;
     commands_.push_back(c);
     return D3D_OK;
 }
 
-bool QuadDevice::StartRecording(bool fromRenderer) {
+bool ReferenceDevice::StartRecording(bool fromRenderer) {
     SDL_Renderer* r = inner_->Renderer();
     int w = 0, h = 0;
     if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return false;
@@ -80,10 +80,10 @@ bool QuadDevice::StartRecording(bool fromRenderer) {
     return true;
 }
 
-HRESULT QuadDevice::BeginScene() { return inner_->BeginScene(); }
-HRESULT QuadDevice::EndScene() { return inner_->EndScene(); }
+HRESULT ReferenceDevice::BeginScene() { return inner_->BeginScene(); }
+HRESULT ReferenceDevice::EndScene() { return inner_->EndScene(); }
 
-HRESULT QuadDevice::Present() {
+HRESULT ReferenceDevice::Present() {
     if (inner_->InScene()) return inner_->Present();  // refused there, as it should be
     const bool flushed = Flush();
     const HRESULT hr = inner_->Present();
@@ -91,17 +91,17 @@ HRESULT QuadDevice::Present() {
     return E_FAIL;
 }
 
-HRESULT QuadDevice::SetTexture(uint32_t stage, Texture* texture) {
+HRESULT ReferenceDevice::SetTexture(uint32_t stage, Texture* texture) {
     return inner_->SetTexture(stage, texture);
 }
 
-bool QuadDevice::RecordQuad(const TLVertex* v) {
+bool ReferenceDevice::RecordQuad(const TLVertex* v) {
     for (int i = 0; i < 4; ++i)
         if (!Finite(v[i])) return false;
     // An axis-aligned rectangle whose texture coordinates follow its axes: all the game draws.
     if (v[0].Y != v[1].Y || v[2].Y != v[3].Y || v[0].X != v[2].X || v[1].X != v[3].X) return false;
     if (v[0].TU != v[2].TU || v[1].TU != v[3].TU || v[0].TV != v[1].TV || v[2].TV != v[3].TV) return false;
-    QuadCommand q;
+    DrawCommand q;
     q.x0 = v[0].X;
     q.y0 = v[0].Y;
     q.dx = v[1].X - v[0].X;
@@ -133,8 +133,8 @@ bool QuadDevice::RecordQuad(const TLVertex* v) {
     return true;
 }
 
-bool QuadDevice::RecordTriangles(const TLVertex* v, uint32_t primitiveCount) {
-    std::shared_ptr<const QuadImage> image;
+bool ReferenceDevice::RecordTriangles(const TLVertex* v, uint32_t primitiveCount) {
+    std::shared_ptr<const RasterImage> image;
     if (const SdlTexture* bound = inner_->Bound()) {
         auto found = images_.find(bound);
         if (found == images_.end()) return false;
@@ -143,8 +143,8 @@ bool QuadDevice::RecordTriangles(const TLVertex* v, uint32_t primitiveCount) {
     triangles_.clear();
     AssembleStrip(v, primitiveCount, cullMode_, triangles_);
     for (const Triangle& t : triangles_) {
-        QuadCommand q;
-        q.kind = QuadCommand::kTriangle;
+        DrawCommand q;
+        q.kind = DrawCommand::kTriangle;
         std::copy(std::begin(t.v), std::end(t.v), std::begin(q.corners));
         q.image = image;
         q.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
@@ -153,7 +153,7 @@ bool QuadDevice::RecordTriangles(const TLVertex* v, uint32_t primitiveCount) {
     return true;
 }
 
-HRESULT QuadDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices,
+HRESULT ReferenceDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices,
                                     uint32_t stride) {
     if (!inner_->InScene() || !fvfSet_ || !IsDrawableStrip(type, primitiveCount, vertices, stride))
         return D3DERR_INVALIDCALL;
@@ -165,7 +165,7 @@ HRESULT QuadDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const
     return RecordTriangles(vertices, primitiveCount) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-bool QuadDevice::Flush() {
+bool ReferenceDevice::Flush() {
     if (!recording_) return true;
     recording_ = false;
     SDL_Renderer* r = inner_->Renderer();
@@ -208,23 +208,23 @@ bool QuadDevice::Flush() {
     return result == 0;
 }
 
-// ---- QuadFont ----
+// ---- ReferenceFont ----
 
-QuadFont::QuadFont(QuadDevice& device, std::unique_ptr<Font> inner) : device_(&device), inner_(std::move(inner)) {
+ReferenceFont::ReferenceFont(ReferenceDevice& device, std::unique_ptr<Font> inner) : device_(&device), inner_(std::move(inner)) {
     device.Adopt(this);
 }
 
-QuadFont::~QuadFont() {
+ReferenceFont::~ReferenceFont() {
     if (device_) device_->Forget(this);
 }
 
-HRESULT QuadFont::DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) {
+HRESULT ReferenceFont::DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) {
     if (device_) device_->Flush();
     return inner_->DrawText(text, rect, format, argb);
 }
 
 SdlDevice* AsSdlDevice(Device& device) {
-    if (auto* quads = dynamic_cast<QuadDevice*>(&device)) return &quads->Inner();
+    if (auto* quads = dynamic_cast<ReferenceDevice*>(&device)) return &quads->Inner();
     return dynamic_cast<SdlDevice*>(&device);
 }
 

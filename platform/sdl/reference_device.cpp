@@ -6,14 +6,6 @@
 #include <cmath>
 
 namespace kiv::gfx::detail {
-namespace {
-
-bool Finite(const TLVertex& v) {
-    return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.TU) && std::isfinite(v.TV);
-}
-
-}  // namespace
-
 ReferenceDevice::ReferenceDevice(std::unique_ptr<SdlDevice> inner) : inner_(std::move(inner)) {}
 
 ReferenceDevice::~ReferenceDevice() {
@@ -30,12 +22,7 @@ void ReferenceDevice::Forget(ReferenceFont* font) { fonts_.erase(std::remove(fon
 
 void ReferenceDevice::RememberImage(const SdlTexture* texture, std::vector<uint32_t> argb, uint32_t width,
                                uint32_t height) {
-    auto image = std::make_shared<RasterImage>();
-    image->argb = std::move(argb);
-    image->width = width;
-    image->height = height;
-    image->opaque = std::all_of(image->argb.begin(), image->argb.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
-    images_[texture] = std::move(image);
+    images_[texture] = MakeRasterImage(std::move(argb), width, height);
 }
 
 HRESULT ReferenceDevice::SetVertexShader(uint32_t fvf) {
@@ -95,62 +82,15 @@ HRESULT ReferenceDevice::SetTexture(uint32_t stage, Texture* texture) {
     return inner_->SetTexture(stage, texture);
 }
 
-bool ReferenceDevice::RecordQuad(const TLVertex* v) {
-    for (int i = 0; i < 4; ++i)
-        if (!Finite(v[i])) return false;
-    // An axis-aligned rectangle whose texture coordinates follow its axes: all the game draws.
-    if (v[0].Y != v[1].Y || v[2].Y != v[3].Y || v[0].X != v[2].X || v[1].X != v[3].X) return false;
-    if (v[0].TU != v[2].TU || v[1].TU != v[3].TU || v[0].TV != v[1].TV || v[2].TV != v[3].TV) return false;
-    DrawCommand q;
-    q.x0 = v[0].X;
-    q.y0 = v[0].Y;
-    q.dx = v[1].X - v[0].X;
-    q.dy = v[2].Y - v[0].Y;
-    if (!std::isfinite(q.dx) || !std::isfinite(q.dy)) return false;
-    // Both triangles of such a strip have the winding of the first: clockwise on screen when
-    // dx * dy > 0. Zero area draws nothing in any mode.
-    const double cross = double(q.dx) * double(q.dy);
-    if (cross == 0) return true;
-    if (cullMode_ == D3DCULL_CCW && cross < 0) return true;
-    if (cullMode_ == D3DCULL_CW && cross > 0) return true;
+StripState ReferenceDevice::CurrentStripState() const {
+    StripState s;
+    s.cullMode = cullMode_;
+    s.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
     if (const SdlTexture* bound = inner_->Bound()) {
-        auto found = images_.find(bound);
-        if (found == images_.end()) return false;
-        q.image = found->second;
+        s.textured = true;
+        if (auto found = images_.find(bound); found != images_.end()) s.image = found->second;
     }
-    q.u0 = v[0].TU;
-    q.u1 = v[1].TU;
-    q.v0 = v[0].TV;
-    q.v1 = v[2].TV;
-    for (int i = 0; i < 4; ++i) {
-        const GeoVertex g = FromTLVertex(v[i]);
-        q.rgb[i][0] = g.r;
-        q.rgb[i][1] = g.g;
-        q.rgb[i][2] = g.b;
-    }
-    q.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
-    commands_.push_back(std::move(q));
-    return true;
-}
-
-bool ReferenceDevice::RecordTriangles(const TLVertex* v, uint32_t primitiveCount) {
-    std::shared_ptr<const RasterImage> image;
-    if (const SdlTexture* bound = inner_->Bound()) {
-        auto found = images_.find(bound);
-        if (found == images_.end()) return false;
-        image = found->second;
-    }
-    triangles_.clear();
-    AssembleStrip(v, primitiveCount, cullMode_, triangles_);
-    for (const Triangle& t : triangles_) {
-        DrawCommand q;
-        q.kind = DrawCommand::kTriangle;
-        std::copy(std::begin(t.v), std::end(t.v), std::begin(q.corners));
-        q.image = image;
-        q.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
-        commands_.push_back(std::move(q));
-    }
-    return true;
+    return s;
 }
 
 HRESULT ReferenceDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices,
@@ -161,8 +101,9 @@ HRESULT ReferenceDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, 
     if (primitiveCount == 0) return D3D_OK;
     // After text, or with no clear before: on top of what the renderer holds.
     if (!recording_ && !StartRecording(true)) return D3DERR_INVALIDCALL;
-    if (primitiveCount == 2 && RecordQuad(vertices)) return D3D_OK;
-    return RecordTriangles(vertices, primitiveCount) ? D3D_OK : D3DERR_INVALIDCALL;
+    const StripState state = CurrentStripState();
+    if (primitiveCount == 2 && RecordRectangle(vertices, state, commands_)) return D3D_OK;
+    return RecordTriangles(vertices, primitiveCount, state, triangles_, commands_) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 bool ReferenceDevice::Flush() {

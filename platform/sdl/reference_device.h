@@ -12,6 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/sdl/device.h"
+#include "platform/ref/commands.h"
 #include "platform/ref/geometry.h"
 #include "platform/ref/rasteriser.h"
 
@@ -50,8 +51,8 @@ public:
 private:
     // Starts holding draws back; `fromRenderer`: on top of what the renderer shows now.
     bool StartRecording(bool fromRenderer);
-    bool RecordQuad(const TLVertex* v);
-    bool RecordTriangles(const TLVertex* v, uint32_t primitiveCount);
+    // The cull mode, blending and bound texture's image the next strip is recorded with.
+    StripState CurrentStripState() const;
     void DropTarget();
 
     std::unique_ptr<SdlDevice> inner_;

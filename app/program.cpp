@@ -1,3 +1,4 @@
+// The program's spine: start-up, the start of a game, the main loop and the end of the run.
 #include "app/program.h"
 
 #include <cstdio>
@@ -43,7 +44,7 @@ Program::~Program() {
 
 void Main(Program& p) { p.frmEnum.Show(false, nullptr); }
 
-void StartGame(Program& p) {
+void PrepareGame(Program& p) {
     const int32_t i = ModeIndex(p);
     if (p.frmEnum.CmbFullscreen.ListIndex() == 0) {
         p.frmMain.SetCaption("");
@@ -60,6 +61,10 @@ void StartGame(Program& p) {
     p.Game.Running = -1;
     LoadTextures(p.Gfx, p.Textures);
     NewLevel(p.Game, p.tk.Random());
+}
+
+void StartGame(Program& p) {
+    PrepareGame(p);
     GameLoop(p);
 }
 
@@ -84,10 +89,7 @@ void GamePass(Program& p) {
 }
 
 void GameLoop(Program& p) {
-    while (p.Game.Running != 0) {
-        if (p.BeforePass) p.BeforePass(p);
-        GamePass(p);
-    }
+    while (p.Game.Running != 0) GamePass(p);
     p.frmMain.Unload();
     // The unload handler ends the program; reaching this means it did not.
     p.tk.End(0);

@@ -31,14 +31,14 @@ struct Program {
 
     // The text of a status line or caption being drawn: kept so that a pass allocates nothing.
     std::string TextLine;
-
-    // Runs before every pass of the main loop: replays and tests drive the player from here.
-    std::function<void(Program&)> BeforePass;
 };
 
 // Shows the setup window; the program then lives in the toolkit's handlers.
 void Main(Program& p);
-// Creates the device at the chosen mode, lays out level 1 and runs the game. Never returns.
+// Creates the device at the chosen mode, shows the game window, loads the textures and lays
+// out level 1.
+void PrepareGame(Program& p);
+// PrepareGame, then the main loop. Never returns.
 [[noreturn]] void StartGame(Program& p);
 [[noreturn]] void GameLoop(Program& p);
 // One pass of the main loop (steps 1 to 10).

@@ -6,7 +6,7 @@
 //
 //   kiv_alloc_count [ref|hal] [passes]     (ref: the reference renderer; hal: the hardware one)
 //
-// Runs the program's own Ok action, StartGame and GamePass on the first display mode, windowed, with
+// Runs the program's PrepareGame and GamePass on the first display mode, windowed, with
 // presents unpaced; warms up for 100 passes, then counts the next `passes` (1000 by default).
 #include <SDL.h>
 #include <stdlib.h>
@@ -20,6 +20,7 @@
 #include "app/program.h"
 #include "bench/rig.h"
 #include "core/error.h"
+#include "tests/support/read_back.h"
 
 extern "C" {
 void* __libc_malloc(size_t);
@@ -122,20 +123,27 @@ int Run(bool hardware, int passes) {
     int pass = 0;
     uint64_t hash = 0;
     uint32_t width = 0, height = 0;
-    p.BeforePass = [&](Program& prog) {
+    const auto beforePass = [&](Program& prog) {
         ++pass;
         if (pass == warm) counting = true;
         if (pass == warm + passes) {
             counting = false;
             std::unique_ptr<uint32_t[]> argb;
-            if (prog.Gfx.D3DDevice && !gfx::Failed(prog.Gfx.D3DDevice->ReadBackBuffer(width, height, argb)))
+            if (prog.Gfx.D3DDevice && !gfx::Failed(test::ReadBackBuffer(*prog.Gfx.D3DDevice, width, height, argb)))
                 // Below the text lines: the frame rate they show differs from run to run.
                 if (height > 128) hash = Fnv1a(argb.get() + size_t(width) * 128, size_t(width) * (height - 128));
             prog.Game.Running = 0;
         }
     };
     try {
-        p.frmAccept.OkAction();  // saves the choices, hides the setup windows, starts the game
+        // The game as the confirmation's Ok starts it, its passes counted from here.
+        p.frmEnum.Hide();
+        PrepareGame(p);
+        while (p.Game.Running != 0) {
+            beforePass(p);
+            GamePass(p);
+        }
+        p.frmMain.Unload();
     } catch (const ProgramEnded&) {
     }
     const double n = passes;

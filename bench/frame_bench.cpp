@@ -16,6 +16,7 @@
 #include "platform/font.h"
 #include "platform/sdl/device.h"
 #include "platform/sdl/quad_device.h"
+#include "tests/support/text_renders.h"
 
 namespace kiv::bench {
 namespace {
@@ -31,11 +32,11 @@ void SizeArgs(benchmark::internal::Benchmark* b) {
 void BM_Frame(benchmark::State& state) {
     GameRig rig(int(state.range(0)), int(state.range(1)));
     rig.Pass();  // the first pass rasterises the lines
-    const uint64_t before = gfx::TextRasterizations();
+    const uint64_t before = test::TextRenders();
     for (auto _ : state) rig.Pass();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["rasterised_per_pass"] =
-        double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(test::TextRenders() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_Frame)->Apply(SizeArgs);
 
@@ -89,11 +90,11 @@ void BM_TextUnchanged(benchmark::State& state) {
     GameRig rig(640, 480);
     rig.gfx->Begin3D();
     rig.StatusLines();
-    const uint64_t before = gfx::TextRasterizations();
+    const uint64_t before = test::TextRenders();
     for (auto _ : state) rig.StatusLines();
     rig.gfx->End3D();
     state.counters["rasterised_per_pass"] =
-        double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(test::TextRenders() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_TextUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -101,14 +102,14 @@ BENCHMARK(BM_TextUnchanged)->Unit(benchmark::kMicrosecond);
 void BM_TextScoreChanging(benchmark::State& state) {
     GameRig rig(640, 480);
     rig.gfx->Begin3D();
-    const uint64_t before = gfx::TextRasterizations();
+    const uint64_t before = test::TextRenders();
     for (auto _ : state) {
         rig.game->Score += 1;
         rig.StatusLines();
     }
     rig.gfx->End3D();
     state.counters["rasterised_per_pass"] =
-        double(gfx::TextRasterizations() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(test::TextRenders() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_TextScoreChanging)->Unit(benchmark::kMicrosecond);
 

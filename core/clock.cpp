@@ -1,3 +1,4 @@
+// The real monotonic clock.
 #include "core/clock.h"
 
 #include <chrono>

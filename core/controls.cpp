@@ -1,3 +1,4 @@
+// The controls' values and rules, and the timers' schedule on the injected clock.
 #include "core/controls.h"
 
 #include "core/clock.h"

@@ -1,3 +1,4 @@
+// Rounding, checked narrowing and numbers to text, as the whole program does them.
 #include "core/convert.h"
 
 #include <charconv>

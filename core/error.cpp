@@ -1,3 +1,4 @@
+// Run-time errors: raising them and the text the player sees.
 #include "core/error.h"
 
 #include "core/convert.h"

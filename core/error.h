@@ -13,6 +13,7 @@ constexpr int32_t Overflow = 6;
 constexpr int32_t OutOfMemory = 7;  // a window, renderer or texture could not be made
 constexpr int32_t SubscriptOutOfRange = 9;
 constexpr int32_t DivisionByZero = 11;
+constexpr int32_t ObjectNotSet = 91;  // a graphics object used before it exists
 constexpr int32_t FileNotFound = 53;
 constexpr int32_t PermissionDenied = 70;
 constexpr int32_t PathFileAccess = 75;

@@ -43,14 +43,11 @@ constexpr int SLOT_BALL = 113;
 constexpr int SPRITE_SLOTS = 1001;  // slots 0..1000
 
 // The sprite table, indexed like an array; an index outside 0..1000 raises
-// err::SubscriptOutOfRange. It remembers how far writable access has reached (TouchedEnd):
-// every slot from there on is still as the table was made, empty, so the passes that visit each
-// slot in use stop there instead of reading a thousand empty slots.
+// err::SubscriptOutOfRange.
 class SpriteTable {
 public:
     Sprite& operator[](size_t slot) {
         Check(slot);
-        if (slot >= touched_end_) touched_end_ = slot + 1;
         return slots_[slot];
     }
     const Sprite& operator[](size_t slot) const {
@@ -60,7 +57,6 @@ public:
     // Slots first..last as one writable run.
     std::span<Sprite> Slots(size_t first, size_t last) {
         CheckRun(first, last);
-        if (last >= touched_end_) touched_end_ = last + 1;
         return std::span<Sprite>(slots_).subspan(first, last - first + 1);
     }
     std::span<const Sprite> Slots(size_t first, size_t last) const {
@@ -68,8 +64,6 @@ public:
         return std::span<const Sprite>(slots_).subspan(first, last - first + 1);
     }
     static constexpr size_t size() { return SPRITE_SLOTS; }
-    // One past the highest slot ever reached through a writable access; 0 for a new table.
-    size_t TouchedEnd() const { return touched_end_; }
 
 private:
     static void Check(size_t slot) {
@@ -81,7 +75,6 @@ private:
     [[noreturn]] static void OutOfRange(size_t slot);
 
     std::array<Sprite, SPRITE_SLOTS> slots_{};
-    size_t touched_end_ = 0;
 };
 
 struct GameState {

@@ -146,8 +146,6 @@ public:
     virtual HRESULT SetTexture(uint32_t stage, Texture* texture) = 0;
     virtual HRESULT DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices,
                                     uint32_t stride) = 0;
-    // The back buffer as ARGB words, row by row (tests and screenshots).
-    virtual HRESULT ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) = 0;
 };
 
 // The Direct3D object: adapters, modes, device types, device creation.

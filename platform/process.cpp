@@ -1,3 +1,4 @@
+// Whether the process still runs a single thread, from its entries in /proc/self/task.
 #include "platform/process.h"
 
 #include <filesystem>

@@ -18,21 +18,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <utility>
 
 #include "core/convert.h"
 #include "core/error.h"
 #include "platform/settings_ini.h"
-#include "platform/settings_internal.h"
 
 namespace kiv {
 namespace {
 
 namespace fs = std::filesystem;
-
-size_t fileReads = 0;
 
 // What a read of the settings file found.
 struct FileText {
@@ -58,7 +54,6 @@ bool Unchanged(const std::string& path, const FileText& read) {
 
 FileText ReadCapped(const std::string& path) {
     FileText f;
-    ++fileReads;
     // Non-blocking, so that a FIFO in the file's place does not hang the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -205,8 +200,7 @@ void KeepAside(const std::string& path) {
     AccessError(path, "keep aside the oversized", EEXIST);
 }
 
-void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, bool keepOldAside,
-                 const std::function<void(const std::string&)>& beforeReplace) {
+void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, bool keepOldAside) {
     const fs::path target(path);
     // A disk without room for the file fails now, before a temporary file comes and goes.
     if (struct statvfs vfs {}; ::statvfs(target.parent_path().c_str(), &vfs) == 0 && vfs.f_frsize > 0) {
@@ -236,7 +230,6 @@ void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, 
     const int writeErr = errno;
     if (std::fclose(f) != 0 || !written) fail("write", written ? errno : writeErr);
     try {
-        if (beforeReplace) beforeReplace(temp);
         if (keepOldAside) KeepAside(path);
     } catch (...) {
         ::unlink(temp.c_str());
@@ -321,10 +314,6 @@ std::string DefaultBaseDir() {
 
 }  // namespace
 
-namespace settings_internal {
-size_t FileReads() { return fileReads; }
-}  // namespace settings_internal
-
 const std::string* SettingsStore::Values::Find(const std::string& section, const std::string& key) const {
     const auto it = values_.find(settings_ini::SlotKey(section, key));
     return it == values_.end() ? nullptr : &it->second;
@@ -398,8 +387,7 @@ void SettingsStore::SaveSettings(const std::string& app, const std::vector<Entry
     RemoveLeftovers(path);
     // Saves before links were followed wrote their temporary files beside the link.
     if (fs::path(link).parent_path() != fs::path(path).parent_path()) RemoveLeftovers(link);
-    ReplaceFile(path, p->text, p->file.state == FileText::Missing ? NewFileMode() : p->file.mode, p->keepAside,
-                beforeReplace_);
+    ReplaceFile(path, p->text, p->file.state == FileText::Missing ? NewFileMode() : p->file.mode, p->keepAside);
 }
 
 }  // namespace kiv

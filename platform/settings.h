@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,15 +60,8 @@ public:
     // a save must not overwrite unseen.
     void SaveSettings(const std::string& app, const std::vector<Entry>& entries);
 
-    // Runs after a save's replacement file is written and synced, before it is renamed over the
-    // old file; one that throws stands for a save interrupted there. Empty: nothing runs.
-    void OnBeforeReplace(std::function<void(const std::string& tempPath)> handler) {
-        beforeReplace_ = std::move(handler);
-    }
-
 private:
     std::string baseDir_;
-    std::function<void(const std::string&)> beforeReplace_;
 };
 
 }  // namespace kiv

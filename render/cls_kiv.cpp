@@ -1,3 +1,4 @@
+// ClsKiv's construction and the shared tables: the mode tables and the renderer items.
 #include "render/cls_kiv.h"
 
 #include "core/convert.h"

@@ -64,8 +64,8 @@ public:
     std::unique_ptr<gfx::D3DX> D3DX;
 
     // Creates the device on the game window at the chosen mode. On failure shows
-    // "Error Number Returned: <n>", unloads and ends the program; it never returns false.
-    bool Initialize(Window& Form, int16_t Fullscreen);
+    // "Error Number Returned: <n>", unloads and ends the program.
+    void Initialize(Window& Form, int16_t Fullscreen);
     void EnumerateAdapters(ComboBox& ListBox);
     void EnumerateDevices(ComboBox& ListBox, int32_t Renderer);
     void EnumerateDisplayModes(ComboBox& ListBox, const ComboBox& DisplayDeviceLst,

@@ -41,7 +41,7 @@ void ChosenMode(const ComboBox* cmbRes, const ModeTables& modes, uint32_t& width
 
 }  // namespace
 
-bool ClsKiv::Initialize(Window& Form, int16_t Fullscreen) {
+void ClsKiv::Initialize(Window& Form, int16_t Fullscreen) {
     try {
         Dx = CreateRoot();
         if (!Dx) Raise(gfx::E_FAIL, "The graphics library cannot be started");
@@ -91,7 +91,6 @@ bool ClsKiv::Initialize(Window& Form, int16_t Fullscreen) {
         ThrowIfFailed(D3DDevice->SetRenderState(gfx::D3DRS_DESTBLEND, gfx::D3DBLEND_INVSRCALPHA),
                       "SetRenderState(DESTBLEND)");
         ThrowIfFailed(D3DDevice->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, -1), "SetRenderState(ALPHABLENDENABLE)");
-        return true;
     } catch (const RuntimeError& e) {
         toolkit_.MsgBox("Error Number Returned: " + ToText(e.Number()));
         Unload();

@@ -4,7 +4,7 @@
 namespace kiv {
 
 gfx::Device& RequireDevice(const std::unique_ptr<gfx::Device>& device) {
-    if (!device) Raise(kObjectNotSet, "Object variable not set: the graphics device");
+    if (!device) Raise(err::ObjectNotSet, "Object variable not set: the graphics device");
     return *device;
 }
 

@@ -1,4 +1,4 @@
-// Errors of the render layer that are not library result codes.
+// The render layer's check for a graphics device used before it exists.
 #pragma once
 
 #include <memory>
@@ -7,9 +7,6 @@
 #include "platform/graphics.h"
 
 namespace kiv {
-
-// A graphics object used before it exists ("Object variable not set").
-constexpr int32_t kObjectNotSet = 91;
 
 // The device, or the error a call on a missing device gives.
 gfx::Device& RequireDevice(const std::unique_ptr<gfx::Device>& device);

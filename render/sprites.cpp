@@ -5,11 +5,6 @@
 #include "core/convert.h"
 #include "core/error.h"
 #include "render/cls_kiv.h"
-#include <cassert>
-#include <cstring>
-#include "core/convert.h"
-#include "core/error.h"
-#include "render/cls_kiv.h"
 #include "render/render_errors.h"
 
 namespace kiv {
@@ -24,7 +19,7 @@ int32_t PackCornerColor(const CornerColor& c) {
 
 void UpdateSprites(GameState& Game) {
     SpriteTable& Sprites = Game.Sprites;
-    for (size_t slot = 1; slot < Sprites.TouchedEnd(); ++slot) {
+    for (size_t slot = 1; slot < Sprites.size(); ++slot) {
         Sprite& s = Sprites[slot];
         if (s.Kind <= 0) continue;  // keeps its old Verts
         // Sums of 16-bit integers, exact in float.
@@ -39,7 +34,7 @@ void UpdateSprites(GameState& Game) {
 
 void RenderSprites(gfx::Device& Device, const GameState& Game, TextureTable& Textures) {
     const SpriteTable& Sprites = Game.Sprites;
-    for (size_t slot = 1; slot < Sprites.TouchedEnd(); ++slot) {
+    for (size_t slot = 1; slot < Sprites.size(); ++slot) {
         const Sprite& s = Sprites[slot];
         if (s.Kind <= 0) continue;
         // Bound again for every sprite, also when it is the texture already bound.

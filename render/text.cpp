@@ -32,7 +32,7 @@ void ClsKiv::SetFont(const std::string& StrName, int16_t IntSize) {
     FontObj->SetSize(IntSize);
     FontIface = FontObj->NativeHandle();
     gfx::Device& device = RequireDevice(D3DDevice);
-    if (!D3DX) Raise(kObjectNotSet, "Object variable not set: the utility object");
+    if (!D3DX) Raise(err::ObjectNotSet, "Object variable not set: the utility object");
     std::unique_ptr<gfx::Font> font;
     ThrowIfFailed(D3DX->CreateFont(device, FontIface, font), "D3DXCreateFont");
     if (!font) Raise(gfx::E_FAIL, "D3DXCreateFont returned no font");
@@ -48,7 +48,7 @@ void ClsKiv::DrawText(int16_t X, int16_t Y, const std::string& StrText, int32_t 
     TextRect.left = X;
     TextRect.bottom = ToInt32(static_cast<double>(int64_t{Y} * kFixedOne + 2 * size) / kFixedOne);
     TextRect.right = ToInt32(static_cast<double>(CharacterCount(StrText) * size) / kFixedOne);
-    if (!TextFont) Raise(kObjectNotSet, "Object variable not set: the text font");
+    if (!TextFont) Raise(err::ObjectNotSet, "Object variable not set: the text font");
     ThrowIfFailed(TextFont->DrawText(StrText, TextRect, static_cast<uint32_t>(TextMode), kTextColor), "DrawText");
 }
 

@@ -30,7 +30,7 @@ void ReleaseTextures(TextureTable& Textures) {
 void ClsKiv::GenerateTexture(std::unique_ptr<gfx::Texture>& Surface, const std::string& Filepath, int16_t W,
                              int16_t H, int16_t ColorKey) {
     gfx::Device& device = RequireDevice(D3DDevice);
-    if (!D3DX) Raise(kObjectNotSet, "Object variable not set: the utility object");
+    if (!D3DX) Raise(err::ObjectNotSet, "Object variable not set: the utility object");
     std::unique_ptr<gfx::Texture> texture;
     gfx::HRESULT hr;
     if (ColorKey == -1) {

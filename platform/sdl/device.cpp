@@ -257,20 +257,4 @@ HRESULT SdlDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const 
     return D3D_OK;
 }
 
-HRESULT SdlDevice::ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) {
-    SDL_Renderer* r = Renderer();
-    if (!r) return D3DERR_DEVICELOST;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return D3DERR_INVALIDCALL;
-    auto pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.get(), w * 4) != 0)
-        return D3DERR_INVALIDCALL;
-    // The back buffer is X8R8G8B8: whatever the renderer keeps in the unused byte reads as opaque.
-    for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i) pixels[i] |= 0xFF000000U;
-    width = static_cast<uint32_t>(w);
-    height = static_cast<uint32_t>(h);
-    argb = std::move(pixels);
-    return D3D_OK;
-}
-
 }  // namespace kiv::gfx::detail

@@ -1,3 +1,4 @@
+// The set of characters a window's control font is built with.
 #include "platform/sdl/glyphs.h"
 
 #include <imgui_internal.h>

@@ -17,7 +17,5 @@ namespace kiv::gfx {
 std::unique_ptr<DirectX> CreateSdlGraphics();
 // The same, pacing presents with `clock` (tests step a ManualClock); the clock must outlive every object made.
 std::unique_ptr<DirectX> CreateSdlGraphics(Clock& clock);
-// Text lines the SDL library's fonts have rasterised since the program started (cached lines cost nothing).
-uint64_t TextRasterizations();
 
 }  // namespace kiv::gfx

@@ -165,11 +165,6 @@ HRESULT QuadDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const
     return RecordTriangles(vertices, primitiveCount) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-HRESULT QuadDevice::ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) {
-    Flush();
-    return inner_->ReadBackBuffer(width, height, argb);
-}
-
 bool QuadDevice::Flush() {
     if (!recording_) return true;
     recording_ = false;

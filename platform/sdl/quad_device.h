@@ -36,7 +36,6 @@ public:
     HRESULT Present() override;
     HRESULT SetTexture(uint32_t stage, Texture* texture) override;
     HRESULT DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride) override;
-    HRESULT ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) override;
 
     SdlDevice& Inner() { return *inner_; }
     // The image of a texture made on this device, for the rasteriser.

@@ -6,12 +6,6 @@
 #include "platform/sdl/graphics.h"
 
 namespace kiv::gfx {
-namespace {
-uint64_t rasterizations = 0;
-}
-
-uint64_t TextRasterizations() { return rasterizations; }
-
 namespace detail {
 
 SdlFont::SdlFont(SdlDevice& device, TTF_Font* font) : device_(&device), font_(font) {
@@ -64,7 +58,6 @@ const SdlFont::Line* SdlFont::Rasterise(std::string_view text, uint32_t argb) {
                                ? TTF_RenderUTF8_Blended(font_, line.text.c_str(), colour)
                                : TTF_RenderUTF8_Blended_Wrapped(font_, line.text.c_str(), colour, 0);
     if (!surface) return nullptr;
-    ++rasterizations;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(device_->Renderer(), surface);
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);

@@ -37,8 +37,7 @@ struct NamedKey {
     int16_t code;
 };
 
-// SDL keys with a code of their own; letters and digits are handled apart. The first entry of
-// a code is the key an injected code stands for.
+// SDL keys with a code of their own; letters and digits are handled apart.
 constexpr NamedKey kNamedKeys[] = {
     {SDLK_BACKSPACE, key::Back}, {SDLK_TAB, key::Tab},       {SDLK_RETURN, key::Return},
     {SDLK_KP_ENTER, key::Return}, {SDLK_ESCAPE, key::Escape}, {SDLK_SPACE, key::Space},
@@ -58,15 +57,6 @@ constexpr NamedKey kNamedKeys[] = {
     {SDLK_F7, 118},              {SDLK_F8, 119},             {SDLK_F9, 120},
     {SDLK_F10, 121},             {SDLK_F11, 122},            {SDLK_F12, 123},
 };
-
-// 0: a key the program has no code for.
-int16_t KeyCodeOf(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<int16_t>('A' + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<int16_t>('0' + (k - SDLK_0));
-    for (const NamedKey& n : kNamedKeys)
-        if (n.sdl == k) return n.code;
-    return 0;
-}
 
 
 int16_t ShiftBits(uint16_t mod) {
@@ -388,12 +378,12 @@ bool DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch, bool dr
 
 }  // namespace
 
-SDL_Keycode SdlKeyOf(int16_t code) {
-    if (code >= 'A' && code <= 'Z') return SDLK_a + (code - 'A');
-    if (code >= '0' && code <= '9') return SDLK_0 + (code - '0');
+int16_t KeyCodeOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<int16_t>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<int16_t>('0' + (k - SDLK_0));
     for (const NamedKey& n : kNamedKeys)
-        if (n.code == code) return n.sdl;
-    Raise(err::InvalidPropertyValue, "Invalid property value: no key has the code " + ToText(code));
+        if (n.sdl == k) return n.code;
+    return 0;
 }
 
 // ---- Toolkit::Impl ----

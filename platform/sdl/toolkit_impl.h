@@ -163,7 +163,7 @@ void ControlKeyDown(Window& w, const SDL_Event& e);
 // A window shown again starts as it first did: its first control focused, with no mark.
 void FocusFirstControl(Window& w);
 
-// The SDL key of one of the program's key codes (raises for a code no key has).
-SDL_Keycode SdlKeyOf(int16_t code);
+// The program's key code of an SDL key; 0 for a key the program has no code for.
+int16_t KeyCodeOf(SDL_Keycode k);
 
 }  // namespace kiv

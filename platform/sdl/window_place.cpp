@@ -1,3 +1,4 @@
+// The first position of a toolkit window: centred in the screen's usable area, frame included.
 #include "platform/sdl/window_place.h"
 
 namespace kiv {

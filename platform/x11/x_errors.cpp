@@ -1,3 +1,4 @@
+// The program's X error handlers, in front of SDL's and behind it.
 #include "platform/x11/x_errors.h"
 
 #include <X11/Xlib.h>
@@ -6,34 +7,42 @@
 namespace kiv::x11 {
 namespace {
 
-XErrorHandler before = nullptr;  // the one found before SDL started: Xlib's, which ends the program
-XErrorHandler videoOwn = nullptr;  // SDL's, which passes errors on to ours again
-thread_local bool inVideoOwn = false;
+// The chain, front to back, once SDL's video runs: InFrontOfVideo, SDL's handler (it gives the
+// desktop its mode back), BehindVideo, Xlib's (it prints the error and ends the program).
+// SDL's handler passes every error on to the one it found when it started, which is
+// BehindVideo; two functions, each with its own next, keep that second call from coming round
+// to SDL again.
+XErrorHandler xlibs = nullptr;  // found before SDL started
+XErrorHandler videos = nullptr;  // SDL's, found once it had started
 
-int OnXError(Display* display, XErrorEvent* error) {
-    if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+bool Ignored(const XErrorEvent& error) {
+    // An event sent to a window destroyed meanwhile (SDL wakes its event wait that way).
+    if (error.request_code == X_SendEvent && error.error_code == BadWindow) return true;
     // The focus given to a window that went unmapped meanwhile: the server keeps the focus where it was.
-    if (error->request_code == X_SetInputFocus && error->error_code == BadMatch) return 0;
-    if (videoOwn && !inVideoOwn) {
-        inVideoOwn = true;
-        const int result = videoOwn(display, error);
-        inVideoOwn = false;
-        return result;
-    }
-    return before ? before(display, error) : 0;
+    return error.request_code == X_SetInputFocus && error.error_code == BadMatch;
+}
+
+int BehindVideo(Display* display, XErrorEvent* error) {
+    if (Ignored(*error)) return 0;
+    return xlibs ? xlibs(display, error) : 0;
+}
+
+int InFrontOfVideo(Display* display, XErrorEvent* error) {
+    if (Ignored(*error)) return 0;
+    return videos ? videos(display, error) : BehindVideo(display, error);
 }
 
 }  // namespace
 
 void HandleXErrorsBeforeVideo() {
-    const XErrorHandler previous = XSetErrorHandler(OnXError);
-    if (previous != OnXError) before = previous;
-    videoOwn = nullptr;
+    const XErrorHandler previous = XSetErrorHandler(BehindVideo);
+    if (previous != BehindVideo && previous != InFrontOfVideo) xlibs = previous;
+    videos = nullptr;
 }
 
 void HandleXErrorsAfterVideo() {
-    const XErrorHandler previous = XSetErrorHandler(OnXError);
-    if (previous != OnXError) videoOwn = previous;
+    const XErrorHandler previous = XSetErrorHandler(InFrontOfVideo);
+    if (previous != InFrontOfVideo && previous != BehindVideo) videos = previous;
 }
 
 }  // namespace kiv::x11

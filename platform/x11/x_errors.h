@@ -13,7 +13,7 @@ namespace kiv::x11 {
 // when it quits, before it closes its connections and a late error comes in.
 void HandleXErrorsBeforeVideo();
 
-// After SDL has started: the same handler in front of SDL's, which still sees every other error
+// After SDL has started: a handler that ignores the same errors, in front of SDL's, which still sees every other error
 // (it gives the desktop its mode back before the program ends).
 void HandleXErrorsAfterVideo();
 

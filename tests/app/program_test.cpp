@@ -192,9 +192,10 @@ TEST_P(SignalEnds, AGameInThePumpOfThatPass) {
             CatchEndSignals();
             SpineRig rig;
             rig.ChooseMode(1, 1);
-            int passes = 0;
-            rig.program->BeforePass = [&](Program&) {
-                if (++passes == 3) raise(sig);
+            // The signal comes as the third pass presents.
+            int presents = 0;
+            rig.script->onCall = [&](const std::string& name) {
+                if (name == "Present" && ++presents == 3) raise(sig);
             };
             std::string faults;
             const int status = rig.RunGame();

@@ -45,7 +45,8 @@ Outcome Replay(int passes) {
         int n = 0;
         int losses = 0;
         int16_t lastScore = 0;
-        p.BeforePass = [&](Program& prog) {
+        // The main loop's passes, with the player's moves before each.
+        const auto beforePass = [&](Program& prog) {
             const GameState& g = prog.Game;
             if (n > 0 && g.BallLaunched == 0 && g.Score < lastScore) ++losses;
             lastScore = static_cast<int16_t>(std::clamp(g.Score, -32768, 32767));
@@ -61,7 +62,12 @@ Outcome Replay(int passes) {
             ++n;
         };
         try {
-            StartGame(p);
+            PrepareGame(p);
+            while (p.Game.Running != 0) {
+                beforePass(p);
+                GamePass(p);
+            }
+            p.frmMain.Unload();  // ends the program, as the main loop's end does
         } catch (const ProgramEnded&) {
         }
         const GameState& g = p.Game;

@@ -50,8 +50,9 @@ TEST(LongPlay, HoldsItsInvariantsWithoutAnError) {
     // The run went through several levels and lost the ball now and then.
     EXPECT_GT(levelsSeen, 1);
     EXPECT_GT(losses, 0);
-    // Nothing in play reaches a slot past the ball, so the sprite passes never walk the rest.
-    EXPECT_EQ(g->Sprites.TouchedEnd(), size_t{SLOT_BALL} + 1);
+    // Nothing in play puts a sprite in a slot past the ball.
+    for (size_t slot = SLOT_BALL + 1; slot < SpriteTable::size(); ++slot)
+        EXPECT_EQ(std::as_const(g->Sprites)[slot].Kind, KIND_EMPTY) << slot;
     RecordProperty("levels", levelsSeen);
     RecordProperty("losses", losses);
 }

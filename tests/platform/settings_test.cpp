@@ -7,16 +7,19 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/file_watch.h"
 #include "tests/support/raised.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +31,6 @@
 #include <thread>
 
 #include "core/error.h"
-#include "platform/settings_internal.h"
 
 namespace kiv {
 namespace {
@@ -202,18 +204,18 @@ TEST_F(SettingsTest, ASaveRewritesOnlyTheLinesOfItsKeys) {
 
 TEST_F(SettingsTest, SaveSettingsReplacesTheFileOnceWithAllValues) {
     UseDir();
-    int replacements = 0;
-    store.OnBeforeReplace([&](const std::string& temp) {
-        ++replacements;
-        EXPECT_EQ(fs::path(temp).parent_path(), fs::path(store.FilePath("kiv")).parent_path())
-            << "same folder, so the rename is atomic";
-    });
+    WriteFile("");
+    test::FolderWatch folder(fs::path(store.FilePath("kiv")).parent_path());
     store.SaveSettings("kiv", {{"check", "check1", "1"},
                                {"cmbBox", "adapters", "0"},
                                {"cmbBox", "renderer", "1"},
                                {"cmbBox", "res", "2"},
                                {"cmbBox", "screen", "1"}});
-    EXPECT_EQ(replacements, 1);
+    // One rename from a temporary file in the same folder, so that the replacement is atomic.
+    const auto renames = folder.Renames();
+    ASSERT_EQ(renames.size(), 1u);
+    EXPECT_EQ(renames[0].first.rfind("settings.ini.tmp-", 0), 0u) << renames[0].first;
+    EXPECT_EQ(renames[0].second, "settings.ini");
     EXPECT_EQ(ReadFile(), "[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=2\nscreen=1\n");
     EXPECT_EQ(FolderEntries(), kFileAndLock);
 }
@@ -222,10 +224,20 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileIntact) {
     UseDir();
     store.SaveSettings("kiv", {{"cmbBox", "res", "1"}, {"cmbBox", "screen", "0"}});
     const std::string before = ReadFile();
-    store.OnBeforeReplace([](const std::string&) {
-        throw RuntimeError(err::PathFileAccess, "Path/File access error: interrupted");
-    });
-    EXPECT_THROW(store.SaveSettings("kiv", {{"cmbBox", "res", "5"}, {"cmbBox", "screen", "1"}}), RuntimeError);
+    // The temporary file may not grow past a few bytes: its write stops part way, as on a full disk.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::optional<RuntimeError> e =
+        test::Raised([&] { store.SaveSettings("kiv", {{"cmbBox", "res", "5"}, {"cmbBox", "screen", "1"}}); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldXfsz);
+    ASSERT_TRUE(e) << "saved past the limit";
+    EXPECT_EQ(e->Number(), err::PathFileAccess);
+    EXPECT_NE(e->Description().find(store.FilePath("kiv")), std::string::npos) << e->Description();
     EXPECT_EQ(ReadFile(), before);
     EXPECT_EQ(FolderEntries(), kFileAndLock) << "no temporary file left behind";
 }
@@ -602,33 +614,31 @@ TEST_F(SettingsTest, ADanglingLinkGetsAtMostItsOwnFileInAFolderThatIsThere) {
 TEST_F(SettingsTest, TwoSavesAtOnceTakeTurnsAndNeitherRemovesTheOthersFile) {
     UseDir();
     WriteFile("; mine\n[cmbBox]\nres=1\n");
-    // The first save stops after writing its temporary file, as a slow disk's sync would hold it.
-    std::promise<std::string> holding;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    store.OnBeforeReplace([&](const std::string& temp) {
-        holding.set_value(temp);
-        released.wait();
-    });
-    std::optional<RuntimeError> firstFailed;
-    std::thread first([&] { firstFailed = test::Raised([&] { store.SaveSettings("kiv", {{"cmbBox", "res", "5"}}); }); });
-    const std::string firstTemp = holding.get_future().get();
+    // A first copy of the program is in the middle of its save: it holds the lock and has
+    // written its temporary file, as a slow disk's sync would hold it there.
+    const std::string path = store.FilePath("kiv");
+    const int held = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::string firstTemp = path + ".tmp-Fir5tS";
+    std::ofstream(firstTemp) << "; mine\n[cmbBox]\nres=5\n";
 
-    // A second copy of the program saves meanwhile.
-    SettingsStore second(dir);
+    // A second copy saves meanwhile.
     std::optional<RuntimeError> secondFailed;
     std::atomic<bool> secondDone{false};
     std::thread other([&] {
+        SettingsStore second(dir);
         secondFailed = test::Raised([&] { second.SaveSettings("kiv", {{"cmbBox", "screen", "1"}}); });
         secondDone = true;
     });
     // It waits for the first; were it to run on, it would remove the first's file as a leftover.
     for (int i = 0; i < 50 && !secondDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(secondDone) << "the second save did not wait for the lock";
     EXPECT_TRUE(fs::exists(firstTemp)) << "the first save's temporary file was removed under it";
-    release.set_value();
-    first.join();
+    // The first save ends: its file replaces the old one, and the lock goes.
+    fs::rename(firstTemp, path);
+    ::close(held);
     other.join();
-    EXPECT_FALSE(firstFailed) << firstFailed->Description();
     EXPECT_FALSE(secondFailed) << secondFailed->Description();
     // The second started from the first's file: both values stand, and the player's line.
     EXPECT_EQ(ReadFile(), "; mine\n[cmbBox]\nres=5\nscreen=1\n");

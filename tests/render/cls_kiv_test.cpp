@@ -38,7 +38,8 @@ protected:
     void Start() {
         choices_ = std::make_unique<test::Choices>(2, 1, kHardwareItem, 3, 1);
         gfx_.SetSetupLists(choices_->Lists());
-        ASSERT_TRUE(gfx_.Initialize(form_, 0));
+        gfx_.Initialize(form_, 0);
+        ASSERT_NE(gfx_.D3DDevice, nullptr);
         ASSERT_EQ(gfx_.D3DDevice->BeginScene(), gfx::D3D_OK);
         script_->ClearLog();
     }
@@ -75,7 +76,8 @@ TEST_P(InitializeSettings, DeviceIsMadeOnTheChosenAdapterRendererAndMode) {
     const SettingsCase& c = GetParam();
     test::Choices choices(2, c.adapter, c.renderer, 3, c.mode);
     gfx_.SetSetupLists(choices.Lists());
-    ASSERT_TRUE(gfx_.Initialize(form_, c.fullscreen));
+    gfx_.Initialize(form_, c.fullscreen);
+    ASSERT_NE(gfx_.D3DDevice, nullptr);
 
     const gfx::ScriptedCall* create = script_->Last("CreateDevice");
     ASSERT_NE(create, nullptr);

@@ -14,6 +14,7 @@
 #include "core/error.h"
 #include "game/game.h"
 #include "platform/sdl/graphics.h"
+#include "tests/support/read_back.h"
 #include "render/dx.h"
 #include "support.h"
 #include "tests/support/raised.h"
@@ -67,7 +68,8 @@ protected:
         modes_.ModeHeight[0] = height;
         modes_.ModeBpp[0] = 32;
         gfx_.SetSetupLists(choices_.Lists());
-        ASSERT_TRUE(gfx_.Initialize(form_, 0));
+        gfx_.Initialize(form_, 0);
+        ASSERT_NE(gfx_.D3DDevice, nullptr);
         LoadTextures(gfx_, textures_);
         game_->ScreenWidth = width;
         game_->ScreenHeight = height;
@@ -82,7 +84,7 @@ protected:
         if (overlay) overlay();
         gfx_.End3D();
         Frame f;
-        EXPECT_EQ(gfx_.D3DDevice->ReadBackBuffer(f.width, f.height, f.argb), gfx::D3D_OK);
+        EXPECT_EQ(test::ReadBackBuffer(*gfx_.D3DDevice, f.width, f.height, f.argb), gfx::D3D_OK);
         gfx_.FlipPrimary();
         return f;
     }
@@ -324,7 +326,8 @@ TEST(FrameBitmaps, MissingOrBrokenBitmapIsAnErrorNamingTheFile) {
     ClsKiv gfx(*harness.tk, [] { return gfx::CreateSdlGraphics(); }, modes);
     test::Choices choices(1, 0, kReferenceItem, 1, 0);
     gfx.SetSetupLists(choices.Lists());
-    ASSERT_TRUE(gfx.Initialize(form, 0));
+    gfx.Initialize(form, 0);
+    ASSERT_NE(gfx.D3DDevice, nullptr);
     TextureTable textures;
     const std::string brick = folder.Path() + "/Bitmaps/Brick.bmp";
     const std::optional<RuntimeError> missing = test::Raised([&] { LoadTextures(gfx, textures); });

@@ -154,9 +154,9 @@ TEST(SpriteTable, IndexOutsideTheSlotsIsSubscriptOutOfRange) {
             EXPECT_EQ(e.Number(), err::SubscriptOutOfRange) << "access " << i;
         }
     }
-    EXPECT_EQ(g->Sprites.TouchedEnd(), 0u);  // a refused access reaches nothing
+    // The last slot is one like the others.
     g->Sprites[SPRITE_SLOTS - 1].Kind = KIND_BALL;
-    EXPECT_EQ(g->Sprites.TouchedEnd(), size_t{SPRITE_SLOTS});
+    EXPECT_EQ(std::as_const(g->Sprites)[SPRITE_SLOTS - 1].Kind, KIND_BALL);
 }
 
 class RenderSpritesTest : public ::testing::Test {

@@ -4,9 +4,10 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 
-#include "platform/settings_internal.h"
 #include "setup_rig.h"
+#include "tests/support/file_watch.h"
 #include "tests/support/toolkit_input.h"
 
 namespace kiv::test {
@@ -187,10 +188,14 @@ TEST_F(Confirmation, OkKeepsThePlayersOwnLinesAndReadsTheFileOnceMore) {
     rig.WriteSettings(before);
     rig.Load();
     frm.cmbRes.SetListIndex(2);
-    const size_t reads = settings_internal::FileReads();
+    FolderWatch folder(std::filesystem::path(rig.settings.FilePath("kiv")).parent_path());
     Play(&acc.OKButton);
     ASSERT_EQ(rig.starts.size(), 1u);
-    EXPECT_EQ(settings_internal::FileReads() - reads, 1u);
+    // Read once; the new text goes to a temporary file that replaces the old one (the rig reads
+    // the new file after that, to record what the start found).
+    EXPECT_EQ(folder.Opens("settings.ini", /*beforeReplaced=*/true), 1);
+    ASSERT_EQ(folder.Renames().size(), 1u);
+    EXPECT_EQ(folder.Renames()[0].second, "settings.ini");
     EXPECT_EQ(rig.SettingsText(),
               "; kept in my dotfiles\n[check]\ncheck1=0\n\n[cmbBox]\nadapters=1\nrenderer=0\nres=2\nscreen=1\n"
               "a damaged line\n[theme]\ncolour = dark ; mine\n");

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
-#include "platform/settings_internal.h"
+#include <filesystem>
+
 #include "setup_rig.h"
+#include "tests/support/file_watch.h"
 #include "tests/support/toolkit_input.h"
 
 namespace kiv::test {
@@ -174,9 +176,9 @@ TEST_F(SetupWindow, OneDamagedLineKeepsTheOthers) {
 
 TEST_F(SetupWindow, TheLoadReadsTheFileOnce) {
     rig.WriteSettings("[check]\ncheck1=0\n[cmbBox]\nadapters=0\nrenderer=1\nres=4\nscreen=1\n");
-    const size_t before = settings_internal::FileReads();
+    FolderWatch folder(std::filesystem::path(rig.settings.FilePath("kiv")).parent_path());
     rig.Load();
-    EXPECT_EQ(settings_internal::FileReads() - before, 1u);
+    EXPECT_EQ(folder.Opens("settings.ini"), 1);
     ExpectChoice({0, 1, 4, 1, 0});
 }
 

@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/sdl/graphics.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/read_back.h"
 
 namespace kiv::gfx::testing {
 
@@ -86,7 +87,7 @@ protected:
 
     Frame Read() {
         Frame f;
-        EXPECT_EQ(device->ReadBackBuffer(f.width, f.height, f.pixels), D3D_OK);
+        EXPECT_EQ(kiv::test::ReadBackBuffer(*device, f.width, f.height, f.pixels), D3D_OK);
         return f;
     }
 

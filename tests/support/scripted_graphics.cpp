@@ -38,6 +38,7 @@ std::string ScriptedCall::Describe() const {
 void Script::Fail(const std::string& name, HRESULT hr, int times, int skip) { failures_[name] = {hr, times, skip}; }
 
 HRESULT Script::Injected(const std::string& name) {
+    if (onCall) onCall(name);
     auto it = failures_.find(name);
     if (it == failures_.end()) return D3D_OK;
     Failure& f = it->second;
@@ -208,7 +209,7 @@ public:
             c.vertices.assign(vertices, vertices + primitiveCount + 2);
         return hr;
     }
-    HRESULT ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) override {
+    HRESULT ReadBackBuffer(uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) {
         const HRESULT hr = Simple("ReadBackBuffer", {});
         if (hr != D3D_OK) return hr;
         width = state_->width;
@@ -413,6 +414,11 @@ private:
 };
 
 }  // namespace
+
+HRESULT ReadScriptedBackBuffer(Device& device, uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) {
+    auto* scripted = dynamic_cast<ScriptedDevice*>(&device);
+    return scripted ? scripted->ReadBackBuffer(width, height, argb) : D3DERR_INVALIDCALL;
+}
 
 std::unique_ptr<DirectX> CreateScriptedGraphics(std::shared_ptr<Script> script) {
     return std::make_unique<ScriptedDx>(std::move(script));

@@ -94,6 +94,9 @@ struct Script {
     // call is logged too, with its result.
     std::vector<ScriptedCall> log;
     void ClearLog() { log.clear(); }
+    // Runs as each call begins, with its name, before its failure is looked up or it is logged:
+    // a test acts there as the player would between the program's calls. May clear the log.
+    std::function<void(const std::string& name)> onCall;
     // Names of the logged calls; with a group, only that group's: "Device" (CreateDevice, every
     // device method, DrawText, texture/font creation and every release except Dx/D3D/D3DX),
     // "Lifetime" (Create*/Release* of every object).
@@ -118,5 +121,9 @@ private:
 };
 
 std::unique_ptr<DirectX> CreateScriptedGraphics(std::shared_ptr<Script> script);
+
+// What the clears of a scripted device left in its back buffer, ARGB row by row (logged as
+// "ReadBackBuffer"); D3DERR_INVALIDCALL for a device of another library.
+HRESULT ReadScriptedBackBuffer(Device& device, uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb);
 
 }  // namespace kiv::gfx

@@ -85,7 +85,7 @@ TEST_F(Scripted, DeviceCallsAreLoggedInOrderAndTheClearColourIsRead) {
     EXPECT_EQ(script->Last("DrawPrimitiveUP")->vertices.size(), 4u);
     uint32_t w = 0, h = 0;
     std::unique_ptr<uint32_t[]> px;
-    ASSERT_EQ(dev->ReadBackBuffer(w, h, px), D3D_OK);
+    ASSERT_EQ(ReadScriptedBackBuffer(*dev, w, h, px), D3D_OK);
     EXPECT_EQ(w * h, 640u * 480u);
     EXPECT_EQ(px[w * h - 1], 0xFF102030u);
 }

@@ -12,6 +12,16 @@
 namespace kiv::test {
 namespace {
 
+// The key a code stands for: the first key, by scancode, that the toolkit reads as that code
+// (Return before the keypad's Enter, the left Shift before the right).
+SDL_Keycode SdlKeyOf(int16_t code) {
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        const SDL_Keycode k = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
+        if (k != SDLK_UNKNOWN && KeyCodeOf(k) == code) return k;
+    }
+    Raise(err::InvalidPropertyValue, "Invalid property value: no key has the code " + std::to_string(code));
+}
+
 void PushInput(SDL_Event e) {
     if (SDL_PushEvent(&e) < 0) Raise(err::InvalidPropertyValue, std::string("Cannot queue input: ") + SDL_GetError());
 }

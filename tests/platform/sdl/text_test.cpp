@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/text_renders.h"
 
 namespace kiv::gfx::testing {
 namespace {
@@ -140,27 +141,27 @@ TEST_F(TextTest, BottomFlagPutsTheLinesBottomOnTheRectanglesBottom) {
 
 TEST_F(TextTest, UnchangedLinesAreNotRasterisedAgain) {
     const Rect rect{0, 0, 320, 40};
-    const uint64_t start = TextRasterizations();
+    const uint64_t start = test::TextRenders();
     const Box first = Ink(DrawLine("Score 120", rect, DT_LEFT));
-    EXPECT_EQ(TextRasterizations() - start, 1u);
+    EXPECT_EQ(test::TextRenders() - start, 1u);
     EXPECT_EQ(Ink(DrawLine("Score 120", rect, DT_LEFT)).right, first.right);  // drawn from the cache
-    EXPECT_EQ(TextRasterizations() - start, 1u);
+    EXPECT_EQ(test::TextRenders() - start, 1u);
     DrawLine("Score 1200", rect, DT_LEFT);  // a changed string
-    EXPECT_EQ(TextRasterizations() - start, 2u);
+    EXPECT_EQ(test::TextRenders() - start, 2u);
     DrawLine("Score 120", rect, DT_BOTTOM);  // placement does not matter
-    EXPECT_EQ(TextRasterizations() - start, 2u);
+    EXPECT_EQ(test::TextRenders() - start, 2u);
     DrawLine("Score 120", rect, DT_LEFT, 0xFFFF0000);  // the colour does
-    EXPECT_EQ(TextRasterizations() - start, 3u);
+    EXPECT_EQ(test::TextRenders() - start, 3u);
 
     // The cache is bounded: after many other lines the first one has gone.
     device->BeginScene();
     for (int i = 0; i < 100; ++i) font->DrawText("Line " + std::to_string(i), rect, DT_LEFT, kText);
     device->EndScene();
-    EXPECT_EQ(TextRasterizations() - start, 103u);
+    EXPECT_EQ(test::TextRenders() - start, 103u);
     DrawLine("Score 1200", rect, DT_LEFT);
-    EXPECT_EQ(TextRasterizations() - start, 104u);
+    EXPECT_EQ(test::TextRenders() - start, 104u);
     DrawLine("Line 99", rect, DT_LEFT);  // recently drawn: still there
-    EXPECT_EQ(TextRasterizations() - start, 104u);
+    EXPECT_EQ(test::TextRenders() - start, 104u);
 }
 
 TEST_F(TextTest, TextOutsideASceneOrEmptyDrawsNothing) {

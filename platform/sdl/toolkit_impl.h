@@ -1,5 +1,6 @@
 // Inside the SDL toolkit: what a window and the toolkit hold beyond their public faces,
-// shared by the event pump (toolkit.cpp) and the drawing of controls (toolkit_draw.cpp).
+// shared by start-up (toolkit.cpp), the windows (window.cpp), the event pump (pump.cpp), the
+// window manager's side (window_manager.cpp), the key table and the drawing of controls.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include "core/random.h"
 #include "platform/sdl/glyphs.h"
 #include "platform/sdl/imgui_renderer.h"
+#include "platform/sdl/window_place.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
 
@@ -163,7 +165,28 @@ void ControlKeyDown(Window& w, const SDL_Event& e);
 // A window shown again starts as it first did: its first control focused, with no mark.
 void FocusFirstControl(Window& w);
 
-// The program's key code of an SDL key; 0 for a key the program has no code for.
+// key_table.cpp: the program's key code of an SDL key; 0 for a key the program has no code for.
 int16_t KeyCodeOf(SDL_Keycode k);
+// SDL's modifier state to the program's shift bits (shift 1, control 2, alt 4).
+int16_t ShiftBits(uint16_t mod);
+// SDL's button masks (left 1, middle 2, right 4) to the program's (left 1, right 2, middle 4).
+int16_t ButtonBits(uint32_t sdlState);
+// Bit of the window's held-button set, in ImGui's order (left, right, middle); 0 for others.
+uint32_t ImGuiButtonBit(uint8_t sdlButton);
+
+// window.cpp: the key under which an SDL window holds its Window.
+inline constexpr const char* kWindowDataKey = "kiv.window";
+// Destroys the native window and its controls' surface; the Window stays, unloaded.
+void DestroyNativeWindow(Window& w);
+
+// window_manager.cpp.
+// A window designed without a minimise button that the window manager minimised anyway is asked back.
+void UndoMinimise(Window& w);
+// Tells the window manager which of its functions the design offers.
+void ApplyWmHints(Window& w);
+// Moves the window to its place in its display's usable area, given the manager's frame.
+void MoveIntoUsableArea(Window& w, const FrameExtents& frame);
+// With no window manager, gives the focus onward from a window that goes.
+void FocusOnward(Window& gone);
 
 }  // namespace kiv

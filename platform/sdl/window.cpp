@@ -1,0 +1,235 @@
+// A window's life and properties: the native window made on first touch, showing (modal or
+// not), hiding, unloading, caption, border and size.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+#include "core/convert.h"
+#include "core/error.h"
+#include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/window_place.h"
+#include "platform/toolkit.h"
+#include "platform/x11/wm_hints.h"
+
+namespace kiv {
+namespace {
+
+int ClientPixels(const Toolkit::Impl& tk, int32_t twips) {
+    return std::max(1, static_cast<int>(ToInt32(twips / tk.twipsPerPixel)));
+}
+
+void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    const WindowDesign& d = w.Design();
+    wi.caption = d.caption;
+    wi.border = d.border;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (d.border == BorderStyle::None) flags |= SDL_WINDOW_BORDERLESS;
+    if (d.border == BorderStyle::Sizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (!d.showInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    wi.sdl = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              ClientPixels(tk, d.clientWidthTwips), ClientPixels(tk, d.clientHeightTwips), flags);
+    if (!wi.sdl)
+        Raise(err::OutOfMemory, std::string("Cannot create the window \"") + d.caption + "\": " + SDL_GetError());
+    SDL_SetWindowData(wi.sdl, kWindowDataKey, &w);
+    ApplyWmHints(w);
+    // The controls' surface comes with the first show (EnsureControlSurface): a window made
+    // hidden at start-up, as the confirmation window is, then costs the start nothing.
+    wi.framesDrawn = 0;
+    wi.mouseX = wi.mouseY = -FLT_MAX;
+    wi.buttonsHeld = wi.buttonsPressed = 0;
+    wi.positioned = false;
+}
+
+}  // namespace
+
+void EnsureControlSurface(Toolkit::Impl& tk, Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!w.Design().drawsControls || wi.imgui || !wi.sdl) return;
+    try {
+        CreateControlSurface(tk, w);
+    } catch (...) {
+        DestroyControlSurface(w);
+        throw;
+    }
+}
+
+void DestroyNativeWindow(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    DestroyControlSurface(w);
+    if (wi.sdl) SDL_DestroyWindow(wi.sdl);
+    wi.sdl = nullptr;
+    wi.visible = false;
+    wi.loaded = false;
+    wi.afterFrame.clear();
+    wi.queued.clear();
+}
+
+// ---- Window ----
+
+Window::Window(Toolkit& toolkit, WindowDesign design)
+    : toolkit_(toolkit), design_(std::move(design)), impl_(std::make_unique<Impl>()) {
+    impl_->toolkit = toolkit.impl_.get();
+    impl_->caption = design_.caption;
+    impl_->border = design_.border;
+    impl_->toolkit->windows.push_back(this);
+}
+
+Window::~Window() {
+    Toolkit::Impl* tk = impl_->toolkit;
+    if (!tk) return;
+    DestroyNativeWindow(*this);
+    for (Window* w : tk->windows)
+        if (w->impl_->owner == this) w->impl_->owner = nullptr;
+    tk->windows.erase(std::remove(tk->windows.begin(), tk->windows.end(), this), tk->windows.end());
+    tk->modalStack.erase(std::remove(tk->modalStack.begin(), tk->modalStack.end(), this), tk->modalStack.end());
+}
+
+void Window::Touch() {
+    if (impl_->loaded) return;
+    Toolkit::Impl& tk = *impl_->toolkit;
+    CreateNativeWindow(tk, *this);
+    impl_->loaded = true;
+    for (Timer* t : timers_) t->Start(*tk.clock);
+    Impl::Load(*this);
+}
+
+bool Window::Loaded() const { return impl_->loaded; }
+
+void Window::Show(bool modal, Window* owner) {
+    Touch();
+    Impl& wi = *impl_;
+    const bool owned = modal && owner && owner != this && owner->Loaded();
+    wi.owner = owned ? owner : nullptr;
+    if (owned) SDL_SetWindowModalFor(wi.sdl, owner->impl_->sdl);
+    // A window with a dialog's border is a dialog to the window manager, told before every map
+    // (and before its frame is asked for, which depends on the kind).
+    if (wi.border == BorderStyle::FixedDialog)
+        x11::SetDialogHints(wi.sdl, {owned ? owner->impl_->sdl : nullptr, owned, !design_.showInTaskbar});
+    // Centred for the size it has now, which may differ from its design size. The windows with
+    // controls go where panels and docks leave room, frame and all; the game window's display
+    // is the graphics layer's to keep.
+    const bool place = !wi.positioned && design_.drawsControls && !wi.toolkit->headless;
+    FrameExtents frame;
+    const bool frameKnown = place && x11::FrameExtents(wi.sdl, 300, frame.left, frame.right, frame.top, frame.bottom);
+    if (place) {
+        // Its controls sit where the design puts them: a manager that shrinks windows to fit a
+        // small screen (icewm) would cut off its buttons.
+        if (wi.border == BorderStyle::Sizable) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(wi.sdl, &width, &height);
+            SDL_SetWindowMinimumSize(wi.sdl, width, height);
+        }
+        MoveIntoUsableArea(*this, frame);
+    } else if (!wi.positioned) {
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
+        SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    wi.positioned = true;
+    EnsureControlSurface(*wi.toolkit, *this);
+    if (!wi.visible && wi.imgui) FocusFirstControl(*this);
+    SDL_ShowWindow(wi.sdl);
+    // A manager that did not state its frame in time has done so by the map, as a rule.
+    if (place && !frameKnown && x11::FrameExtents(wi.sdl, 0, frame.left, frame.right, frame.top, frame.bottom))
+        MoveIntoUsableArea(*this, frame);
+    SDL_RaiseWindow(wi.sdl);
+    x11::FocusWithoutManager(wi.sdl);
+    wi.visible = true;
+    wi.toolkit->framesOwed = Toolkit::Impl::kFramesAfterChange;
+    wi.toolkit->lastChangeTicks = SDL_GetTicks();
+    if (!modal) return;
+
+    Toolkit::Impl& tk = *wi.toolkit;
+    tk.modalStack.push_back(this);
+    struct Pop {
+        Toolkit::Impl& tk;
+        Window* w;
+        ~Pop() {
+            auto it = std::find(tk.modalStack.rbegin(), tk.modalStack.rend(), w);
+            if (it != tk.modalStack.rend()) tk.modalStack.erase(std::next(it).base());
+        }
+    } pop{tk, this};
+    auto showing = [this] { return impl_->loaded && impl_->visible; };
+    while (showing()) {
+        tk.Pump(false);
+        if (!showing()) break;
+        tk.CallIdle();
+        if (!showing()) break;
+        tk.Wait();
+    }
+}
+
+void Window::Hide() {
+    Touch();
+    const bool wasVisible = impl_->visible;
+    SDL_HideWindow(impl_->sdl);
+    impl_->visible = false;
+    if (wasVisible) FocusOnward(*this);
+}
+
+bool Window::Visible() const { return impl_->loaded && impl_->visible; }
+
+void Window::Unload() {
+    if (!impl_->loaded) return;
+    Impl::Unloading(*this);
+    const bool wasVisible = impl_->visible;
+    DestroyNativeWindow(*this);
+    if (wasVisible) FocusOnward(*this);
+}
+
+std::string Window::Caption() {
+    Touch();
+    return impl_->caption;
+}
+
+void Window::SetCaption(const std::string& caption) {
+    Touch();
+    // The game sets its frame rate caption every pass: an unchanged title is not sent again.
+    if (impl_->caption == caption && impl_->sdl && SDL_GetWindowTitle(impl_->sdl) == impl_->caption) return;
+    impl_->caption = caption;
+    SDL_SetWindowTitle(impl_->sdl, caption.c_str());
+}
+
+void Window::SetBorderStyle(BorderStyle style) {
+    Touch();
+    impl_->border = style;
+    SDL_SetWindowBordered(impl_->sdl, style == BorderStyle::None ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowResizable(impl_->sdl, style == BorderStyle::Sizable ? SDL_TRUE : SDL_FALSE);
+    // SDL has just rewritten the hints for the border alone.
+    ApplyWmHints(*this);
+}
+
+void Window::SetClientSize(int32_t widthPixels, int32_t heightPixels) {
+    Touch();
+    if (widthPixels <= 0 || heightPixels <= 0) Raise(err::InvalidPropertyValue, "Invalid property value");
+    SDL_SetWindowSize(impl_->sdl, widthPixels, heightPixels);
+}
+
+int32_t Window::ClientWidth() {
+    Touch();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    return w;
+}
+
+int32_t Window::ClientHeight() {
+    Touch();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->sdl, &w, &h);
+    return h;
+}
+
+gfx::NativeWindow Window::Handle() {
+    Touch();
+    return impl_->sdl;
+}
+
+void Window::AddControl(Control& control) { controls_.push_back(&control); }
+void Window::AddTimer(Timer& timer) {
+    timers_.push_back(&timer);
+    if (impl_->loaded) timer.Start(*impl_->toolkit->clock);
+}
+
+}  // namespace kiv

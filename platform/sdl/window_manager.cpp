@@ -1,0 +1,88 @@
+// Window-manager handling: the functions a design withholds, the place in the usable area, and
+// the focus where no manager moves it.
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/window_place.h"
+#include "platform/toolkit.h"
+#include "platform/x11/wm_hints.h"
+
+namespace kiv {
+namespace {
+
+// Border widths around the client area; zero where the system cannot tell (no window manager,
+// headless drivers, a window not mapped yet).
+void Decorations(SDL_Window* s, int& top, int& left, int& bottom, int& right) {
+    top = left = bottom = right = 0;
+    if (SDL_GetWindowBordersSize(s, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+}
+
+// Where the window's visible buttons lie in its client area, in pixels; empty when it has none.
+ScreenRect ButtonArea(const Toolkit::Impl& tk, Window& w) {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (Control* c : w.Controls()) {
+        if (!c->Visible() || !dynamic_cast<Button*>(c)) continue;
+        const TwipsRect& r = c->Rect();
+        left = std::min(left, static_cast<int32_t>(tk.Pixels(r.left)));
+        top = std::min(top, static_cast<int32_t>(tk.Pixels(r.top)));
+        right = std::max(right, static_cast<int32_t>(std::ceil(tk.Pixels(r.left + r.width))));
+        bottom = std::max(bottom, static_cast<int32_t>(std::ceil(tk.Pixels(r.top + r.height))));
+    }
+    if (left >= right || top >= bottom) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+// A window designed without a minimise button that the window manager minimised anyway (openbox
+// and KWin ignore the Motif hints for it) is asked back once, when the manager reports it
+// minimised; a window already shown again, or hidden by the program, is left alone.
+void UndoMinimise(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!wi.visible || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
+    if (!x11::AskToDeiconify(wi.sdl)) SDL_RestoreWindow(wi.sdl);
+}
+
+// Tells the window manager which of its functions the design offers. A design that withholds
+// none (the game window) needs no hints, and a borderless window keeps SDL's own.
+void ApplyWmHints(Window& w) {
+    const WindowDesign& d = w.Design();
+    const Window::Impl& wi = w.GetImpl();
+    if (wi.border == BorderStyle::None) return;
+    const bool sizable = wi.border == BorderStyle::Sizable;
+    if (sizable && d.controlBox && d.minButton && d.maxButton) return;
+    x11::SetMotifHints(wi.sdl, x11::MotifHintsFor({sizable, d.controlBox, d.minButton, d.maxButton}));
+}
+
+// Moves the window to its place in its display's usable area, given the manager's frame.
+void MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
+    Window::Impl& wi = w.GetImpl();
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+    int width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowSize(wi.sdl, &width, &height);
+    const ScreenPoint p = PlaceWindow({usable.x, usable.y, usable.w, usable.h}, width, height, frame,
+                                      ButtonArea(*wi.toolkit, w));
+    // SDL moves the frame to the given point less the borders it knows itself, which may not be
+    // the manager's yet: the difference is made up here.
+    Decorations(wi.sdl, top, left, bottom, right);
+    SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
+}
+
+// With no window manager the focus falls nowhere when its window goes: back to the window
+// `gone` was shown over, or to another that is showing.
+void FocusOnward(Window& gone) {
+    const Window::Impl& gi = gone.GetImpl();
+    if (!gi.toolkit) return;
+    Window* next = gi.owner && gi.owner->Visible() ? gi.owner : nullptr;
+    for (Window* w : gi.toolkit->windows)
+        if (!next && w != &gone && w->Visible()) next = w;
+    if (next) x11::RefocusWithoutManager(next->GetImpl().sdl);
+}
+
+}  // namespace kiv

@@ -6,8 +6,8 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libimgui-dev libstb-dev libinih-dev
-  # the mode guardian talks to the X server through XRandR
-  libx11-dev libxrandr-dev
+  # the mode guardian talks to the X server through XRandR; the desktop's dpi is read through XCB
+  libx11-dev libxrandr-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # rsvg-convert: ImageMagick renders the SVG icon through it when its own SVG coder is not installed
   xvfb xdotool x11-utils imagemagick librsvg2-bin openbox desktop-file-utils
@@ -33,14 +33,14 @@ packages=(
 )
 if [[ "${1:-}" == "--play" ]]; then
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
-            libimgui-dev libstb-dev libinih-dev libx11-dev libxrandr-dev)
+            libimgui-dev libstb-dev libinih-dev libx11-dev libxrandr-dev libxcb1-dev)
   # the build renders the icons from the SVG
   packages+=(librsvg2-bin)
 fi
 if [[ "${1:-}" == "--package" ]]; then
   # what tools/package.sh needs: the program's build, the icons, dpkg-shlibdeps
   packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
-            libimgui-dev libstb-dev libinih-dev libx11-dev libxrandr-dev librsvg2-bin dpkg-dev file)
+            libimgui-dev libstb-dev libinih-dev libx11-dev libxrandr-dev libxcb1-dev librsvg2-bin dpkg-dev file)
 fi
 
 missing=()

@@ -6,17 +6,6 @@
 
 command -v xev >/dev/null || fail "xev is missing (tools/install-deps.sh installs x11-utils)"
 
-# start_wm NAME: openbox or KWin on $DISPLAY, waited for until it manages the screen.
-start_wm() {
-  case $1 in
-    openbox) openbox >/dev/null 2>&1 & ;;
-    kwin) KWIN_COMPOSE=N dbus-run-session kwin_x11 --replace >/dev/null 2>&1 & ;;
-  esac
-  WM_PID=$!
-  wait_until 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
-    fail "$1 did not start"
-}
-
 # activation_requests: how many activation requests for the setup window the root has seen so far (xev
 # watches the root's substructure, which the requests are sent to).
 activation_requests() {
@@ -28,7 +17,7 @@ shown() { xwininfo -id "$setup" | grep -q IsViewable && ! minimised; }
 
 times=5
 report=()
-for wm in openbox kwin; do
+for wm in openbox kwin_x11; do
   start_x 1024x768
   start_wm "$wm"
   xdotool mousemove 2 2
@@ -55,9 +44,11 @@ for wm in openbox kwin; do
   click_twips "$setup" $QUIT_BUTTON
   expect_exit 5 0
   report+=("$wm: $n requests for $times minimises")
+  # KWin's session bus goes with its process group, so that no daemon outlives the case.
+  if [[ -n "$WM_GROUP" ]]; then kill -- -"$WM_GROUP" 2>/dev/null || true; fi
   kill "$WM_PID" 2>/dev/null || true
   kill "$XVFB_PID" 2>/dev/null || true
   wait "$XVFB_PID" 2>/dev/null || true
-  XVFB_PID="" WM_PID=""
+  XVFB_PID="" WM_PID="" WM_GROUP=""
 done
 pass "each minimise undone once, with no request repeated: ${report[*]}"

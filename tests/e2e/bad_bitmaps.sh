@@ -26,7 +26,6 @@ renderer_name=(hardware reference)
 report=()
 
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$KIV_PID/status" 2>/dev/null || true; }
-has_message_box() { [[ -n "$(message_box)" ]]; }
 expected=""
 said_it() { grep -qF "$expected" "$WORK/stderr"; }
 

@@ -9,6 +9,10 @@ CASE=$(basename "$0" .sh)
 ARTIFACTS=${KIV_ARTIFACTS:-$(dirname "$KIV_BIN")/e2e-artifacts}
 mkdir -p "$ARTIFACTS"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kiv-e2e-$CASE.XXXXXX")
+# Every process the case starts inherits this mark (the program and its children, the servers,
+# the managers, the buses): the cleanup finds by it whatever the case would leave running, and
+# cases run side by side never see each other's.
+export KIV_E2E_RUN="$WORK"
 export XDG_CONFIG_HOME="$WORK/config"
 SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME"
@@ -18,6 +22,7 @@ unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # does not offer as "Hardware Acceleration (HAL)" unless told to. The cases play on both renderers.
 export KIV_SOFTWARE_HAL=1
 XVFB_PID=""
+BUS_PID=""
 WM_PID=""
 WM_GROUP=""
 KIV_PID=""
@@ -25,12 +30,44 @@ KIV_RC=""
 SCREEN_W=0
 SCREEN_H=0
 
+# LEFT_RUNNING: "PID COMMAND LINE" of each process that still carries the case's mark.
+LEFT_RUNNING=()
+# nothing_left: true once no process but this shell carries the case's mark; else LEFT_RUNNING
+# names them. No command is started here, so nothing of its own is found.
+nothing_left() {
+  local dir pid IFS=$'\n'
+  local -a env cmd
+  LEFT_RUNNING=()
+  for dir in /proc/[0-9]*; do
+    pid=${dir#/proc/}
+    [[ $pid == "$$" || $pid == "$BASHPID" ]] && continue
+    mapfile -d '' -t env 2>/dev/null <"$dir/environ" || continue
+    [[ $'\n'"${env[*]}"$'\n' == *$'\n'"KIV_E2E_RUN=$WORK"$'\n'* ]] || continue
+    mapfile -d '' -t cmd 2>/dev/null <"$dir/cmdline" || cmd=("?")
+    IFS=' '
+    LEFT_RUNNING+=("$pid ${cmd[*]}")
+    IFS=$'\n'
+  done
+  ((${#LEFT_RUNNING[@]} == 0))
+}
+
 cleanup() {
   if [[ -n "$KIV_PID" ]]; then kill -9 "$KIV_PID" 2>/dev/null || true; fi
   if [[ -n "$WM_PID" ]]; then kill "$WM_PID" 2>/dev/null || true; fi
   # A manager started by start_wm leads a process group of its own (D-Bus and the manager).
   if [[ -n "$WM_GROUP" ]]; then kill -- -"$WM_GROUP" 2>/dev/null || true; fi
   if [[ -n "$XVFB_PID" ]]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  if [[ -n "$BUS_PID" ]]; then kill "$BUS_PID" 2>/dev/null || true; wait "$BUS_PID" 2>/dev/null || true; fi
+  # The case leaves the machine as it found it: what still runs with its mark (a bus, a manager,
+  # a child of the program) fails it, and is ended here so that it does not stay either.
+  if ! wait_until 30 nothing_left; then
+    echo "FAIL [$CASE]: the case left ${#LEFT_RUNNING[@]} processes running:" >&2
+    printf '  %s\n' "${LEFT_RUNNING[@]}" >&2
+    local left
+    for left in "${LEFT_RUNNING[@]}"; do kill -9 "${left%% *}" 2>/dev/null || true; done
+    rm -rf "$WORK"
+    exit 1
+  fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -61,6 +98,21 @@ wait_until() {
     sleep 0.05
   done
 }
+
+# start_session_bus: a session bus of the case's own, as a desktop session has (SDL asks it to
+# keep the screen saver off and for input methods), in DBUS_SESSION_BUS_ADDRESS for every program
+# the case starts. With none, libdbus would start one for each X display (dbus-launch), which
+# outlives the case and leaves its address in ~/.dbus/session-bus/.
+start_session_bus() {
+  : >"$WORK/bus"
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus.socket" --print-address=3 \
+    3>"$WORK/bus" >/dev/null 2>&1 &
+  BUS_PID=$!
+  wait_until 20 test -s "$WORK/bus" || fail "dbus-daemon did not start a session bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+start_session_bus
 
 # start_x [WIDTHxHEIGHT] [--wm]: a fresh Xvfb on a free display, optionally with openbox.
 start_x() {
@@ -126,10 +178,13 @@ start_kiv() {
   KIV_PID=$!
 }
 
-# kiv_ended: true once the program's process has ended (a zombie not yet reaped counts).
-kiv_ended() {
-  [[ ! -e /proc/$KIV_PID/stat ]] || [[ "$(awk '{print $3}' "/proc/$KIV_PID/stat" 2>/dev/null)" == Z ]]
+# process_ended PID: true once the process has ended (a zombie not yet reaped counts).
+process_ended() {
+  [[ ! -e /proc/$1/stat ]] || [[ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" == Z ]]
 }
+
+# kiv_ended: true once the program's process has ended.
+kiv_ended() { process_ended "$KIV_PID"; }
 
 # A case waits for an event of the program (a window shown, the program ended) at least this
 # long before it calls the event missing: a passing case never waits the longer for it, and on two
@@ -329,6 +384,50 @@ write_settings() {
 # message_box: the id of the program's message box (titled "kiv"); xdotool's search misses it.
 message_box() {
   xwininfo -root -tree | awk '/"kiv": \(/ && !found { print $1; found = 1 }'
+}
+
+# has_message_box: true while the program's message box is up.
+has_message_box() { [[ -n "$(message_box)" ]]; }
+
+# expect_not_remembered REASON: the message box of a save that failed comes up, saying that the
+# choice will not be remembered and giving REASON (the system's words, as "Permission denied");
+# its picture is kept and it is dismissed.
+expect_not_remembered() {
+  wait_until 15 has_message_box || fail "no message box said the choice will not be remembered (\"$1\")"
+  grep -qF "the choice will not be remembered" "$WORK/stderr" || fail "the message does not say the choice is not remembered"
+  grep -qF "$1" "$WORK/stderr" || fail "the message does not give the reason \"$1\""
+  local box
+  box=$(message_box)
+  screenshot "box-${1//[^A-Za-z0-9]/-}" "$box" >/dev/null
+  dismiss_box "$box"
+}
+
+# play_saved [REASON]: the program, just started on saved choices (ticked, a windowed game),
+# starts the game on Return in the setup window; with REASON its save fails first
+# (expect_not_remembered), without, no save fails. Escape ends the game with status 0.
+play_saved() {
+  local setup game
+  setup=$(find_window "Enumeration") || fail "the setup window did not open"
+  sleep 0.3 # its first frames
+  press_key "$setup" Return
+  if [[ -n "${1:-}" ]]; then expect_not_remembered "$1"; fi
+  game=$(find_window "Frames Per Second: [0-9]+") || fail "the game did not start"
+  if [[ -z "${1:-}" ]] && grep -q "could not be saved" "$WORK/stderr"; then
+    fail "a save failed: $(cat "$WORK/stderr")"
+  fi
+  press_escape "$game"
+  expect_exit 10 0
+}
+
+# signal_cases PLACE...: for each PLACE, a line for each signal a desktop ends a program with:
+# "PLACE SIGNAL STATUS [LAUNCHER...]", STATUS being that of a program the signal killed (128 + its
+# number). A background program of a script starts with SIGINT ignored, as from a terminal it
+# does not: its launcher gives SIGINT its default action back.
+signal_cases() {
+  local place
+  for place in "$@"; do
+    printf '%s\n' "$place TERM 143" "$place INT 130 env --default-signal=INT" "$place HUP 129"
+  done
 }
 
 # ---- Xorg with the dummy video driver: a real X server with RandR and many display modes ----

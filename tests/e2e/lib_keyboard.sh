@@ -18,8 +18,6 @@ focus_name() {
   esac
 }
 
-flow_has_box() { [[ -n "$(message_box)" ]]; }
-
 # focus_is ID: true while window ID has the X focus.
 focus_is() { [[ "$(x_focus)" == "$1" ]]; }
 
@@ -115,7 +113,7 @@ keyboard_flow() {
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window a third time"
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped a third time"
   keys Tab shift+Tab space Return
-  wait_until 10 flow_has_box || fail "[$FLOW_LABEL] no message box after the failed save"
+  wait_until 10 has_message_box || fail "[$FLOW_LABEL] no message box after the failed save"
   FLOW_BOX=$(( $(message_box) )) # decimal, as xdotool names windows
   expect_dialog "$FLOW_BOX" "$FLOW_SETUP" "the message box"
   expect_focus "$FLOW_BOX" "the message box" "the message box mapped"

@@ -11,7 +11,6 @@ xdotool mousemove 2 2
 mkdir -p "$XDG_CONFIG_HOME"
 : >"$XDG_CONFIG_HOME/kiv"
 
-has_box() { [[ -n "$(message_box)" ]]; }
 # words FILE: the text as lower-case letters and digits alone, for comparing OCR with the original.
 words() { tr -cd '[:alnum:]' <"$1" | tr '[:upper:]' '[:lower:]'; }
 
@@ -25,7 +24,7 @@ open_box() {
   confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
   sleep 0.3
   press_key "$confirm" Return
-  wait_until 10 has_box || fail "no message box after a failed save"
+  wait_until 10 has_message_box || fail "no message box after a failed save"
   BOX=$(message_box)
   sleep 0.5 # its first frames
 }

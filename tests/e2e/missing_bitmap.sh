@@ -17,7 +17,6 @@ click_twips "$setup" $PLAY_BUTTON
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 press_key "$confirm" Return
 
-has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "no message box appeared"
 box=$(message_box)
 grep -qF "$game_dir/Bitmaps/Ball.bmp" "$WORK/stderr" || fail "standard error does not name $game_dir/Bitmaps/Ball.bmp"

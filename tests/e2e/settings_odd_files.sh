@@ -8,26 +8,11 @@
 
 start_x 1024x768
 
-# play [EXPECTED]: the saved windowed game started by Return on the setup window; with EXPECTED,
-# a message box giving that reason comes first and is dismissed. Escape ends the game.
+# play [REASON]: the saved windowed game, started and ended by play_saved.
 play() {
   start_kiv
-  local setup game box
-  setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3 # its first frames
-  press_key "$setup" Return
-  if [[ -n "${1:-}" ]]; then
-    wait_until 15 has_message_box || fail "no message box gave the reason"
-    grep -qF "the choice will not be remembered" "$WORK/stderr" || fail "the message does not say the choice is not remembered"
-    grep -qF "$1" "$WORK/stderr" || fail "the message does not give the reason \"$1\""
-    box=$(message_box)
-    dismiss_box "$box"
-  fi
-  game=$(find_window "Frames Per Second: [0-9]+" 30) || fail "the game did not start"
-  press_escape "$game"
-  expect_exit 10 0
+  play_saved "$@"
 }
-has_message_box() { [[ -n "$(message_box)" ]]; }
 
 # 1,048,561 bytes: the choices of a windowed reference game, but not the adapter or the mode,
 # then comments. The save adds the two and would pass the cap by 65 bytes; before, it wrote that
@@ -64,10 +49,7 @@ click_twips "$setup" $PLAY_BUTTON
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 sleep 0.3
 press_key "$confirm" Return
-wait_until 15 has_message_box || fail "no message box after the save through the dangling link"
-grep -qF "the choice will not be remembered" "$WORK/stderr" || fail "the message does not say the choice is not remembered"
-grep -qF "No such file or directory" "$WORK/stderr" || fail "the message does not give the reason"
-dismiss_box "$(message_box)"
+expect_not_remembered "No such file or directory"
 game=$(find_window "Frames Per Second: [0-9]+" 30) || fail "the game did not start after the box"
 press_escape "$game"
 expect_exit 10 0

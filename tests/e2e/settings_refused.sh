@@ -17,35 +17,19 @@ mkdir -p "$home"
 chown nobody "$home"
 start_x 1024x768
 
-# play_as_player [EXPECTED]: the saved windowed game started by Return on the setup window, as
-# nobody; with EXPECTED, a message box saying it comes first and is dismissed; then Escape ends
-# the game with status 0.
+# play_as_player [REASON]: the saved windowed game as nobody, started and ended by play_saved.
+# It gets a session bus of its own: the case's admits only its own user.
 play_as_player() {
   KIV_PRELOAD=""
   sanitizer_preload "$game_dir/kiv"
   : >"$WORK/stderr"
   xdotool keyup Return Escape 2>/dev/null || true
   setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$home" XDG_CACHE_HOME="$home/.cache" \
-    XDG_CONFIG_HOME="$XDG_CONFIG_HOME" ${KIV_PRELOAD:+LD_PRELOAD="$KIV_PRELOAD"} "$game_dir/kiv" 2>"$WORK/stderr" &
+    XDG_CONFIG_HOME="$XDG_CONFIG_HOME" dbus-run-session -- \
+    /usr/bin/env ${KIV_PRELOAD:+LD_PRELOAD="$KIV_PRELOAD"} "$game_dir/kiv" 2>"$WORK/stderr" &
   KIV_PID=$!
-  local setup game box
-  setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3 # its first frames
-  press_key "$setup" Return
-  if [[ -n "${1:-}" ]]; then
-    wait_until 15 has_message_box || fail "no message box said the choice will not be remembered"
-    grep -qF "the choice will not be remembered" "$WORK/stderr" || fail "the message does not say the choice is not remembered"
-    grep -qF "$1" "$WORK/stderr" || fail "the message does not give the reason \"$1\""
-    box=$(message_box)
-    screenshot "box-${1// /-}" "$box" >/dev/null
-    dismiss_box "$box"
-  fi
-  game=$(find_window "Frames Per Second: [0-9]+") || fail "the game did not start"
-  if [[ -z "${1:-}" ]] && grep -q "could not be saved" "$WORK/stderr"; then fail "a save that was not needed failed"; fi
-  press_escape "$game"
-  expect_exit 10 0
+  play_saved "$@"
 }
-has_message_box() { [[ -n "$(message_box)" ]]; }
 # on_disk: every entry under the settings folder with its inode, size, mode and last changes.
 on_disk() { find "$XDG_CONFIG_HOME" -printf '%p %i %s %m %T@ %C@\n' | sort; }
 

@@ -10,7 +10,6 @@ game_copy_with_ball "$game_dir"
 rm "$game_dir/Bitmaps/Ball.bmp"
 start_x 1024x768
 
-has_box() { [[ -n "$(message_box)" ]]; }
 no_window_left() { ! xwininfo -root -tree | grep -q '"kiv": (\|"Enumeration": (\|"Confirm Setup Configuration": ('; }
 
 # open_box WHICH: the program started with the message box WHICH up ("bitmap" or "save").
@@ -32,19 +31,12 @@ open_box() {
   confirm=$(find_window "Confirm Setup Configuration") || fail "$1: Play ! did not open the confirmation window"
   sleep 0.3
   press_key "$confirm" Return
-  wait_until 15 has_box || fail "$1: no message box appeared"
+  wait_until 15 has_message_box || fail "$1: no message box appeared"
   sleep 0.5 # its first frames
 }
 
 # box signal status launcher...
-cases=(
-  "bitmap TERM 143"
-  "bitmap INT 130 env --default-signal=INT"
-  "bitmap HUP 129"
-  "save TERM 143"
-  "save INT 130 env --default-signal=INT"
-  "save HUP 129"
-)
+mapfile -t cases < <(signal_cases bitmap save)
 report=()
 for c in "${cases[@]}"; do
   read -r box sig status launcher <<<"$c"

@@ -41,7 +41,6 @@ expected="Error 70: Permission denied: $game_dir/Bitmaps/Ball.bmp"
 said_it() { grep -qF "$expected" "$WORK/stderr"; }
 wait_until 15 said_it || fail "standard error does not say \"$expected\""
 grep -q "Invalid picture" "$WORK/stderr" && fail "the unreadable bitmap was called an invalid picture"
-has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "no message box appeared"
 box=$(message_box)
 screenshot message-box "$box" >/dev/null

@@ -71,8 +71,9 @@ for_window [class=".*"] floating enable
 exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null; echo "\$DISPLAY" >$runtime/x-display'
 CONF
   chmod 0644 "$WORK/sway.conf"
-  # setsid: sway, Xwayland and whatever they start share one process group, ended as one.
-  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+  # setsid: sway, Xwayland and whatever they start share one process group, ended as one. The
+  # case's mark goes with them through the emptied environment.
+  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" KIV_E2E_RUN="$KIV_E2E_RUN" \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$WORK/sway.conf" >"$COMPOSITOR_LOG" 2>&1 &
   COMPOSITOR_PGID=$!

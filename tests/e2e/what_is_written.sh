@@ -4,14 +4,15 @@
 # temporary file and its lock, the settings folder, and the GL driver's shader cache (the game's
 # own GL use; the hardware probe keeps none); a run whose file already holds the choices, on the
 # reference renderer, writes nothing at all. Then a relative HOME: nothing lands in the folder
-# the program was started from. The program runs in a D-Bus session of its own, as on a desktop.
+# the program was started from. The program finds a session bus, as on a desktop: the case's own,
+# or for the user nobody one of its own (a session bus admits only its own user).
 . "$(dirname "$0")/lib.sh"
 
 command -v strace >/dev/null || fail "strace is missing (tools/install-deps.sh installs it)"
 start_x 1024x768
 export HOME="$WORK/home" XDG_CACHE_HOME="$WORK/cache"
 mkdir -p "$HOME" "$WORK/cwd" "$WORK/trace"
-KIV_LAUNCH=(dbus-run-session -- strace -ff -qq -e trace=%file -o)
+KIV_LAUNCH=(strace -ff -qq -e trace=%file -o)
 
 # written TRACE: every path that a successful call in the trace files TRACE.* wrote, made,
 # renamed, removed, linked or changed the mode or times of; devices and /proc left out.
@@ -96,7 +97,6 @@ click_twips "$setup" $PLAY_BUTTON
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 sleep 0.3
 press_key "$confirm" Return
-has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "no message said the choice will not be remembered"
 grep -qF "$nobody_home/.config/kiv/settings.ini" "$WORK/stderr" || fail "the save was not meant for the account's home folder"
 dismiss_box "$(message_box)"

@@ -19,7 +19,6 @@ setup=$(find_window "Enumeration") || fail "the setup window did not open"
 sleep 0.3
 press_key "$setup" Return
 
-has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "no message box appeared"
 # The mode is read the moment the box is there.
 shown=$(current_mode)

@@ -53,7 +53,6 @@ wait_until 30 screen_is "$desktop" || fail "Escape left the screen at $(current_
 game_over_display
 sleep 0.5 # a few frames with the focus
 xdotool windowfocus "$other"
-has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "losing the focus did not end the game (no message box)"
 shown=$(current_mode)
 [[ "$shown" == "$desktop "* ]] || fail "the message box shows over ${shown%% *}, not the desktop's $desktop"

@@ -26,21 +26,9 @@ mode_back_ms() {
   elapsed_ms "$start"
 }
 
-# process_ended PID: gone, or a zombie nobody has collected yet.
-process_ended() { [[ ! -e /proc/$1/stat ]] || [[ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" == Z ]]; }
-
 # where signal status launcher...: "game" is a full-screen game at $item, "setup" the setup window.
-cases=(
-  "game TERM 143"
-  "game INT 130 env --default-signal=INT"
-  "game HUP 129"
-  "setup TERM 143"
-  "setup INT 130 env --default-signal=INT"
-  "setup HUP 129"
-  "game KILL 137"
-  "game SEGV 139"
-  "game ABRT 134"
-)
+mapfile -t cases < <(signal_cases game setup)
+cases+=("game KILL 137" "game SEGV 139" "game ABRT 134")
 report=()
 for c in "${cases[@]}"; do
   read -r where sig status launcher <<<"$c"

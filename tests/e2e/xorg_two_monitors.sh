@@ -102,7 +102,6 @@ wait_until 10 covers || fail "the game window is at $(geometry "$game"), not ove
 read -r px py <<<"$(pointer_sent 500 300)"
 (( px >= 1400 )) || fail "the pointer left the full-screen game's monitor before the focus did: $px,$py"
 xdotool windowfocus "$other"
-has_message_box() { [[ -n "$(message_box)" ]]; }
 wait_until 15 has_message_box || fail "losing the focus did not end the game (no message box)"
 read -r px py <<<"$(pointer_sent 500 300)"
 [[ "$px $py" == "500 300" ]] || fail "the pointer is held at $px,$py after the game lost the focus"

@@ -67,12 +67,13 @@ void BM_UpdateSpritesOnly(benchmark::State& state) {
 BENCHMARK(BM_UpdateSpritesOnly)->ArgName("half_wall")->Arg(0)->Arg(1);
 
 // The floor of a rebuild on this machine: the same 128 bytes of vertices written into each
-// slot in use of the same table, with nothing computed.
+// slot in use of the same table, with nothing computed. It walks the whole table, as the
+// rebuild does, not only the slots a level fills.
 void BM_VertexStoresFloor(benchmark::State& state) {
     auto g = Flying(state.range(0) != 0);
     const TLVertex v{1, 2, 0, 1, 3, 0, 1, 1};
     for (auto _ : state) {
-        for (Sprite& s : g->Sprites.Slots(SLOT_BACKGROUND, SLOT_BALL)) {
+        for (Sprite& s : g->Sprites.Slots(SLOT_BACKGROUND, SpriteTable::size() - 1)) {
             if (s.Kind <= 0) continue;
             for (TLVertex& corner : s.Verts) std::memcpy(&corner, &v, sizeof v);
         }

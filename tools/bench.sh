@@ -51,7 +51,7 @@ echo "=== game logic" >&2
 ns() { jq -r --arg n "$1" '.benchmarks[] | select(.name == $n) | .real_time' "$work/logic.json" | xargs printf '%.0f'; }
 row "Game logic per pass: UpdateGame + UpdateSprites (every quad in use rebuilt), full wall" \
   "$(ns BM_LogicPass/half_wall:0_median) ns" "at most 2 µs" \
-  "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:0_median) ns; UpdateSprites alone $(ns BM_UpdateSpritesOnly/half_wall:0_median) ns next to a floor of $(ns BM_VertexStoresFloor/half_wall:0_median) ns for storing the same vertices"
+  "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:0_median) ns; UpdateSprites alone $(ns BM_UpdateSpritesOnly/half_wall:0_median) ns next to a floor of $(ns BM_VertexStoresFloor/half_wall:0_median) ns for storing the same vertices over the whole table"
 row "Game logic per pass, half the wall knocked out" "$(ns BM_LogicPass/half_wall:1_median) ns" "at most 2 µs" \
   "UpdateGame alone $(ns BM_UpdateGameOnly/half_wall:1_median) ns; UpdateSprites alone $(ns BM_UpdateSpritesOnly/half_wall:1_median) ns, floor $(ns BM_VertexStoresFloor/half_wall:1_median) ns"
 

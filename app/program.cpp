@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "game/game.h"
 #include "platform/end_signals.h"
+#include "platform/sdl/start_up.h"
 
 namespace kiv {
 namespace {
@@ -100,6 +101,8 @@ void ShowFpsCaption(Program& p) {
 }
 
 int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
+    // Start-up outlives the toolkit: the error box below still needs the display.
+    std::unique_ptr<StartUp> started;
     std::unique_ptr<Toolkit> tk;
     // The box of an error that ended the run: a signal that comes while it is up closes it and
     // ends the program as everywhere else.
@@ -116,7 +119,8 @@ int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
         return 1;
     };
     try {
-        tk = std::make_unique<Toolkit>(std::move(options));
+        started = std::make_unique<StartUp>();
+        tk = std::make_unique<Toolkit>(*started, std::move(options));
         // Inside the try: unwinding destroys the program, which releases the device and so gives
         // the display its desktop mode back, before a handler below shows the error's message.
         Program p(*tk, std::move(createRoot));

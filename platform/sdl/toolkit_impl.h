@@ -92,7 +92,6 @@ struct Toolkit::Impl {
     RandomSource* random = nullptr;
     SettingsStore* settings = nullptr;
     std::string appPath;
-    bool sdlStarted = false;
     bool headless = false;  // the dummy or offscreen driver: nothing shows
     // The one conversion between the toolkit's twips and the screen's pixels: 1440 / dpi.
     double dpi = 96;

@@ -148,7 +148,8 @@ TEST_F(ToolkitTest, MessageBoxWrapsItsTextToTheScreen) {
 
 TEST(ToolkitHeadless, MessageBoxOnlyWritesStandardErrorWithoutADisplay) {
     Toolkit::Options o;  // boxes asked for, but the dummy driver shows nothing
-    Toolkit tk(o);
+    StartUp started;
+    Toolkit tk(started, o);
     testing::internal::CaptureStderr();
     tk.MsgBox("Error 53: File not found");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error 53: File not found\n");
@@ -168,7 +169,8 @@ TEST(ToolkitScale, TwipsPerPixelFollowTheDpi) {
         Toolkit::Options o;
         o.dpi = c.dpi;
         o.showMessageBoxes = false;
-        Toolkit tk(o);
+        StartUp started;
+        Toolkit tk(started, o);
         EXPECT_DOUBLE_EQ(tk.GetImpl().twipsPerPixel, c.twipsPerPixel);
         WindowDesign d = DialogDesign("Enumeration");
         d.clientWidthTwips = 5715;

@@ -404,24 +404,24 @@ TEST(ToolkitStart, NoDisplayIsAClearErrorUnlessAHeadlessDriverIsAsked) {
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    Toolkit::Options o;
-    o.showMessageBoxes = false;
     try {
-        Toolkit tk(o);
+        StartUp started;
         FAIL() << "started without a display";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.Number(), err::NoDisplay);
         EXPECT_EQ(e.Description(), "No display found: set DISPLAY or run inside a desktop session");
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    EXPECT_NO_THROW(Toolkit{o});
+    StartUp started;
+    EXPECT_TRUE(started.Headless());
 }
 
 TEST(ToolkitStart, ProgramFolderHasNoTrailingSeparator) {
     Toolkit::Options o;
     o.programFolder = "/opt/kiv/";
     o.showMessageBoxes = false;
-    Toolkit tk(o);
+    StartUp started;
+    Toolkit tk(started, o);
     EXPECT_EQ(tk.AppPath(), "/opt/kiv");
 }
 

@@ -92,8 +92,7 @@ public:
     static constexpr size_t kCacheLines = 64;
 
 private:
-    // A fixed table searched line by line: four lines a pass, and a line that replaces another
-    // reuses its text's storage, so drawing allocates nothing of ours once the table has filled.
+    // A fixed table searched line by line: four lines a pass.
     struct Line {
         std::string text;
         uint32_t argb = 0;

@@ -8,10 +8,7 @@
 namespace kiv::gfx {
 namespace detail {
 
-SdlFont::SdlFont(SdlDevice& device, TTF_Font* font) : device_(device), font_(font) {
-    // Room for the game's longest status line, so that replacing a line needs no new storage.
-    for (Line& line : lines_) line.text.reserve(40);
-}
+SdlFont::SdlFont(SdlDevice& device, TTF_Font* font) : device_(device), font_(font) {}
 
 SdlFont::~SdlFont() {
     for (Line& line : lines_)

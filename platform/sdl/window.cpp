@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "platform/sdl/toolkit_impl.h"
 #include "platform/sdl/window_place.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/toolkit.h"
 #include "platform/x11/wm_hints.h"
 
@@ -106,14 +107,15 @@ void Window::Show(bool modal, Window* owner) {
     if (owned) SDL_SetWindowModalFor(wi.sdl, owner->impl_->sdl);
     // A window with a dialog's border is a dialog to the window manager, told before every map
     // (and before its frame is asked for, which depends on the kind).
+    const x11::XWindowRef xwindow = X11WindowOf(wi.sdl);
     if (wi.border == BorderStyle::FixedDialog)
-        x11::SetDialogHints(wi.sdl, {owned ? owner->impl_->sdl : nullptr, owned, !design_.showInTaskbar});
+        x11::SetDialogHints(xwindow, {X11WindowOf(owned ? owner->impl_->sdl : nullptr), owned, !design_.showInTaskbar});
     // Centred for the size it has now, which may differ from its design size. The windows with
     // controls go where panels and docks leave room, frame and all; the game window's display
     // is the graphics layer's to keep.
     const bool place = !wi.positioned && design_.drawsControls && !wi.toolkit->headless;
     FrameExtents frame;
-    const bool frameKnown = place && x11::FrameExtents(wi.sdl, 300, frame.left, frame.right, frame.top, frame.bottom);
+    const bool frameKnown = place && x11::FrameExtents(xwindow, 300, frame.left, frame.right, frame.top, frame.bottom);
     if (place) {
         // Its controls sit where the design puts them: a manager that shrinks windows to fit a
         // small screen (icewm) would cut off its buttons.
@@ -131,11 +133,13 @@ void Window::Show(bool modal, Window* owner) {
     EnsureControlSurface(*wi.toolkit, *this);
     if (!wi.visible && wi.imgui) FocusFirstControl(*this);
     SDL_ShowWindow(wi.sdl);
-    // A manager that did not state its frame in time has done so by the map, as a rule.
-    if (place && !frameKnown && x11::FrameExtents(wi.sdl, 0, frame.left, frame.right, frame.top, frame.bottom))
+    // A manager that did not state its frame in time has done so by the map, as a rule. (A GL
+    // renderer for the controls makes the window anew, under another X id.)
+    const x11::XWindowRef shown = X11WindowOf(wi.sdl);
+    if (place && !frameKnown && x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom))
         MoveIntoUsableArea(*this, frame);
     SDL_RaiseWindow(wi.sdl);
-    x11::FocusWithoutManager(wi.sdl);
+    x11::FocusWithoutManager(shown);
     wi.visible = true;
     wi.toolkit->framesOwed = Toolkit::Impl::kFramesAfterChange;
     wi.toolkit->lastChangeTicks = SDL_GetTicks();
@@ -154,8 +158,6 @@ void Window::Show(bool modal, Window* owner) {
     auto showing = [this] { return impl_->loaded && impl_->visible; };
     while (showing()) {
         tk.Pump(false);
-        if (!showing()) break;
-        tk.CallIdle();
         if (!showing()) break;
         tk.Wait();
     }

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "core/convert.h"
 #include "core/error.h"
 #include "game/game.h"
 #include "platform/end_signals.h"
+#include "platform/sdl/start_up.h"
 
 namespace kiv {
 namespace {
@@ -75,13 +77,10 @@ void GamePass(Program& p) {
     p.Gfx.ClearDevice();
     p.Gfx.Begin3D();
     RenderSprites(p.Gfx, g, p.Textures);
-    // Each line is written into the same string, whose storage outlives the pass.
-    std::string& line = p.TextLine;
-    p.Gfx.DrawText(0, 0, line.assign("KIV Wallsmash game - Level ").append(ToText(g.Level)), 0);
-    const int32_t fps = p.Gfx.GetFPS();
-    p.Gfx.DrawText(0, 32, line.assign(ToText(fps)).append(" FPS"), 0);
-    p.Gfx.DrawText(0, 64, line.assign("Blocks Left: ").append(ToText(g.BlocksLeft)), 0);
-    p.Gfx.DrawText(0, 96, line.assign("Score ").append(ToText(g.Score)), 8);
+    p.Gfx.DrawText(0, 0, "KIV Wallsmash game - Level " + ToText(g.Level), 0);
+    p.Gfx.DrawText(0, 32, ToText(p.Gfx.GetFPS()) + " FPS", 0);
+    p.Gfx.DrawText(0, 64, "Blocks Left: " + ToText(g.BlocksLeft), 0);
+    p.Gfx.DrawText(0, 96, "Score " + ToText(g.Score), 8);
     p.Gfx.End3D();
     p.Gfx.FlipPrimary();
     p.tk.DoEvents();
@@ -98,10 +97,12 @@ void GameLoop(Program& p) {
 void ShowFpsCaption(Program& p) {
     // The sample the text line counted: reading it again must not count a second frame.
     if (p.frmEnum.CmbFullscreen.ListIndex() == 1)
-        p.frmMain.SetCaption(p.TextLine.assign("Frames Per Second: ").append(ToText(p.Gfx.CurrentFPS())));
+        p.frmMain.SetCaption("Frames Per Second: " + ToText(p.Gfx.CurrentFPS()));
 }
 
 int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
+    // Start-up outlives the toolkit: the error box below still needs the display.
+    std::unique_ptr<StartUp> started;
     std::unique_ptr<Toolkit> tk;
     // The box of an error that ended the run: a signal that comes while it is up closes it and
     // ends the program as everywhere else.
@@ -118,7 +119,8 @@ int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
         return 1;
     };
     try {
-        tk = std::make_unique<Toolkit>(std::move(options));
+        started = std::make_unique<StartUp>();
+        tk = std::make_unique<Toolkit>(*started, std::move(options));
         // Inside the try: unwinding destroys the program, which releases the device and so gives
         // the display its desktop mode back, before a handler below shows the error's message.
         Program p(*tk, std::move(createRoot));

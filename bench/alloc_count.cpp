@@ -104,7 +104,8 @@ int Run(bool hardware, int passes) {
     o.settings = &settings;
     o.programFolder = KIV_SOURCE_DIR;
     o.showMessageBoxes = false;
-    Toolkit tk(std::move(o));
+    StartUp started;
+    Toolkit tk(started, std::move(o));
     Program p(tk, [&clock] { return gfx::CreateSdlGraphics(clock); });
     Main(p);
     const std::string wanted = hardware ? kHardwareItem : kReferenceItem;

@@ -9,6 +9,7 @@
 #include "bench/floor.h"
 #include "core/clock.h"
 #include "platform/sdl/graphics.h"
+#include "platform/sdl/start_up.h"
 #include "core/controls.h"
 #include "core/convert.h"
 #include "core/random.h"
@@ -36,6 +37,7 @@ struct GameRig {
     SettingsStore settings{dir.Path()};
     UnpacedClock clock;
     DefaultRandom random;
+    std::unique_ptr<StartUp> started = std::make_unique<StartUp>();
     std::unique_ptr<Toolkit> tk;
     std::unique_ptr<Window> form;
     ModeTables modes;
@@ -51,7 +53,7 @@ struct GameRig {
         o.settings = &settings;
         o.programFolder = KIV_SOURCE_DIR;
         o.showMessageBoxes = false;
-        tk = std::make_unique<Toolkit>(std::move(o));
+        tk = std::make_unique<Toolkit>(*started, std::move(o));
         form = std::make_unique<Window>(*tk, FrmMainDesign());
         modes.ModeWidth[0] = int16_t(width);
         modes.ModeHeight[0] = int16_t(height);

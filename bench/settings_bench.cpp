@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/start_up.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
 #include "render/cls_kiv.h"
@@ -34,6 +35,7 @@ std::string SettingsOfSize(size_t bytes) {
 struct Setup {
     test::TempDir dir{"bench-settings"};
     SettingsStore store{dir.Path()};
+    std::unique_ptr<StartUp> started;
     std::unique_ptr<Toolkit> tk;
     std::shared_ptr<gfx::Script> script = std::make_shared<gfx::Script>();
 
@@ -43,7 +45,8 @@ struct Setup {
         Toolkit::Options o;
         o.settings = &store;
         o.showMessageBoxes = false;
-        tk = std::make_unique<Toolkit>(std::move(o));
+        started = std::make_unique<StartUp>();
+        tk = std::make_unique<Toolkit>(*started, std::move(o));
         std::vector<gfx::DisplayMode> modes;
         for (uint32_t k = 0; k < 9; ++k) modes.push_back({640 + 16 * k, 480 + 8 * k, 60, gfx::D3DFMT_X8R8G8B8});
         script->adapters = {gfx::ScriptedAdapter::Named("Primary Card", modes)};

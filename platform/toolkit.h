@@ -18,6 +18,7 @@ namespace kiv {
 class Clock;
 class RandomSource;
 class SettingsStore;
+class StartUp;
 class Toolkit;
 
 enum class BorderStyle : int16_t { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
@@ -103,14 +104,14 @@ public:
         // Where message boxes go as well as the screen (tests collect them here).
         std::function<void(const std::string&)> messageSink;
         bool showMessageBoxes = true;      // false: only the sink and standard error
-        // The desktop's dots per inch, which sizes the setup windows and their text; 0: what the
-        // desktop says (Xft.dpi on X11), 96 where it says nothing.
+        // The desktop's dots per inch, which sizes the setup windows and their text; 0: what
+        // start-up found the desktop to say.
         double dpi = 0;
     };
 
-    // Starts the video subsystem. No usable display raises err::NoDisplay; only an explicitly
-    // requested dummy or offscreen driver runs headless.
-    explicit Toolkit(Options options);
+    // Makes windows on the display the program's start-up opened (platform/sdl/start_up.h),
+    // which outlives the toolkit.
+    Toolkit(const StartUp& started, Options options);
     ~Toolkit();
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
@@ -130,9 +131,6 @@ public:
     RandomSource& Random();
     Clock& GetClock();
     SettingsStore& Settings();
-
-    // Called in every wait of a modal loop and of Run (tests and replays drive a player from it).
-    void OnIdle(std::function<void()> handler);
 
     struct Impl;
     Impl& GetImpl() { return *impl_; }

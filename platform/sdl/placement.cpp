@@ -1,6 +1,7 @@
 // Placing the game window on the chosen display and checking that a full-screen one covers it.
 #include "platform/sdl/placement.h"
 
+#include "platform/sdl/x11_window.h"
 #include "platform/x11/unmanaged.h"
 
 namespace kiv::gfx::detail {
@@ -15,7 +16,7 @@ bool PlaceOnDisplay(SDL_Window* window, int display) {
 void CoverIfUnmanaged(SDL_Window* window, int display) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display, &bounds) == 0)
-        x11::CoverWithoutManager(window, bounds.x, bounds.y, bounds.w, bounds.h);
+        x11::CoverWithoutManager(X11WindowOf(window), bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 bool CoversDisplay(SDL_Window* window, SDL_Renderer* renderer, int display, uint32_t width, uint32_t height) {

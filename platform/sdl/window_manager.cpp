@@ -8,6 +8,7 @@
 
 #include "platform/sdl/toolkit_impl.h"
 #include "platform/sdl/window_place.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/toolkit.h"
 #include "platform/x11/wm_hints.h"
 
@@ -44,7 +45,7 @@ ScreenRect ButtonArea(const Toolkit::Impl& tk, Window& w) {
 void UndoMinimise(Window& w) {
     Window::Impl& wi = w.GetImpl();
     if (!wi.visible || !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_MINIMIZED)) return;
-    if (!x11::AskToDeiconify(wi.sdl)) SDL_RestoreWindow(wi.sdl);
+    if (!x11::AskToDeiconify(X11WindowOf(wi.sdl))) SDL_RestoreWindow(wi.sdl);
 }
 
 // Tells the window manager which of its functions the design offers. A design that withholds
@@ -55,7 +56,7 @@ void ApplyWmHints(Window& w) {
     if (wi.border == BorderStyle::None) return;
     const bool sizable = wi.border == BorderStyle::Sizable;
     if (sizable && d.controlBox && d.minButton && d.maxButton) return;
-    x11::SetMotifHints(wi.sdl, x11::MotifHintsFor({sizable, d.controlBox, d.minButton, d.maxButton}));
+    x11::SetMotifHints(X11WindowOf(wi.sdl), x11::MotifHintsFor({sizable, d.controlBox, d.minButton, d.maxButton}));
 }
 
 // Moves the window to its place in its display's usable area, given the manager's frame.
@@ -82,7 +83,7 @@ void FocusOnward(Window& gone) {
     Window* next = gi.owner && gi.owner->Visible() ? gi.owner : nullptr;
     for (Window* w : gi.toolkit->windows)
         if (!next && w != &gone && w->Visible()) next = w;
-    if (next) x11::RefocusWithoutManager(next->GetImpl().sdl);
+    if (next) x11::RefocusWithoutManager(X11WindowOf(next->GetImpl().sdl));
 }
 
 }  // namespace kiv

@@ -1,5 +1,5 @@
-// What GL on the X display would draw with, found out without SDL: the hardware probe's child
-// asks here first, since SDL's whole video start and a renderer cost it twice the time.
+// What GL on the X display would draw with, found out on Xlib and GL alone: the hardware probe's
+// child asks here first, since a whole video start and a renderer cost it twice the time.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-// The mode guardian: a small process forked before SDL starts that gives the desktop its display
+// The mode guardian: a small process forked before the video library starts that gives the desktop its display
 // mode back when the game dies in full screen without doing so itself (SIGKILL, a crash, abort).
 // The game tells it the desktop's mode of the display it is about to switch, and when it gave
 // that mode back; on the game's death with a mode still out, the guardian restores it and ends.

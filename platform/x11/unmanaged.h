@@ -2,13 +2,13 @@
 // full-screen request, so the program puts the window over its display itself.
 #pragma once
 
-struct SDL_Window;
+#include "platform/x11/x_window.h"
 
 namespace kiv::x11 {
 
 // Where no window manager runs (WindowManagerRuns), moves and sizes the window's client area to
 // (x, y, width, height) of the screen, raises it and, once it shows, gives it the focus. Returns
-// whether it did: false under a manager, off X11, or for an empty area.
-bool CoverWithoutManager(SDL_Window* window, int x, int y, int width, int height);
+// whether it did: false under a manager, for no window, or for an empty area.
+bool CoverWithoutManager(XWindowRef window, int x, int y, int width, int height);
 
 }  // namespace kiv::x11

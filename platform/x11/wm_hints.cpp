@@ -2,13 +2,13 @@
 // manager reads (openbox, xfwm4, KWin, Mutter, Marco).
 #include "platform/x11/wm_hints.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace kiv::x11 {
 namespace {
@@ -19,34 +19,19 @@ constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFunc
 constexpr unsigned long kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16,
                         kDecorMinimize = 32, kDecorMaximize = 64;
 
-struct XWindow {
-    Display* dpy = nullptr;
-    ::Window win = 0;
-};
-
-bool OnX11(SDL_Window* window, XWindow& out) {
-    if (!window) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    out.dpy = info.info.x11.display;
-    out.win = info.info.x11.window;
-    return true;
-}
-
 Atom AtomOf(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
 
-bool Viewable(const XWindow& x) {
+bool Viewable(XWindowRef x) {
     XWindowAttributes a{};
-    return XGetWindowAttributes(x.dpy, x.win, &a) != 0 && a.map_state == IsViewable;
+    return XGetWindowAttributes(x.display, x.window, &a) != 0 && a.map_state == IsViewable;
 }
 
-bool ReadCardinal(const XWindow& x, Atom property, long& value) {
+bool ReadCardinal(XWindowRef x, Atom property, long& value) {
     Atom actual = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(x.dpy, x.win, property, 0, 1, False, XA_CARDINAL, &actual, &format, &items,
+    const bool ok = XGetWindowProperty(x.display, x.window, property, 0, 1, False, XA_CARDINAL, &actual, &format, &items,
                                        &after, &data) == Success &&
                     actual == XA_CARDINAL && format == 32 && items == 1;
     if (ok) value = *reinterpret_cast<long*>(data);
@@ -69,11 +54,11 @@ bool ReadFrameExtents(Display* dpy, ::Window xwin, Atom extents, long (&out)[4])
     return ok;
 }
 
-void Focus(const XWindow& x) {
+void Focus(XWindowRef x) {
     // RevertToParent: should the window go without a word from us, the focus falls to the root,
     // where keys still reach the window under the pointer.
-    XSetInputFocus(x.dpy, x.win, RevertToParent, CurrentTime);
-    XFlush(x.dpy);
+    XSetInputFocus(x.display, x.window, RevertToParent, CurrentTime);
+    XFlush(x.display);
 }
 
 // Whether the running window manager lists `atom` among what it supports.
@@ -118,28 +103,24 @@ MotifHints MotifHintsFor(const WmDesign& d) {
     return h;
 }
 
-bool SetMotifHints(SDL_Window* window, const MotifHints& hints) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* dpy = info.info.x11.display;
+bool SetMotifHints(XWindowRef window, const MotifHints& hints) {
+    if (!window) return false;
+    Display* dpy = window.display;
     const Atom atom = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
     // Format 32 properties are handed to Xlib as longs.
     const long words[5] = {static_cast<long>(hints.flags), static_cast<long>(hints.functions),
                            static_cast<long>(hints.decorations), static_cast<long>(hints.inputMode),
                            static_cast<long>(hints.status)};
-    XChangeProperty(dpy, info.info.x11.window, atom, atom, 32, PropModeReplace,
+    XChangeProperty(dpy, window.window, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(words), 5);
     XFlush(dpy);
     return true;
 }
 
-bool FrameExtents(SDL_Window* window, int waitMs, int& left, int& right, int& top, int& bottom) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* dpy = info.info.x11.display;
-    const ::Window xwin = info.info.x11.window;
+bool FrameExtents(XWindowRef window, int waitMs, int& left, int& right, int& top, int& bottom) {
+    if (!window) return false;
+    Display* dpy = window.display;
+    const ::Window xwin = window.window;
     const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
     long e[4] = {};
     bool known = ReadFrameExtents(dpy, xwin, extents, e);
@@ -152,9 +133,10 @@ bool FrameExtents(SDL_Window* window, int waitMs, int& left, int& right, int& to
         ev.xclient.format = 32;
         XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
         XFlush(dpy);
-        // The property is read rather than its change event taken: SDL wants that event too.
+        // The property is read rather than its change event taken: the program's event loop
+        // wants that event too.
         for (int waited = 0; !known && waited < waitMs; waited += 5) {
-            SDL_Delay(5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             known = ReadFrameExtents(dpy, xwin, extents, e);
         }
     }
@@ -166,12 +148,10 @@ bool FrameExtents(SDL_Window* window, int waitMs, int& left, int& right, int& to
     return true;
 }
 
-bool AskToDeiconify(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* dpy = info.info.x11.display;
-    const ::Window xwin = info.info.x11.window;
+bool AskToDeiconify(XWindowRef window) {
+    if (!window) return false;
+    Display* dpy = window.display;
+    const ::Window xwin = window.window;
     // Both ways a manager takes it: mapping an iconic window (ICCCM) and an activation request
     // from an application (EWMH, source 1).
     XMapRaised(dpy, xwin);
@@ -187,80 +167,77 @@ bool AskToDeiconify(SDL_Window* window) {
     return true;
 }
 
-bool SetDialogHints(SDL_Window* window, const DialogHints& hints) {
-    XWindow x;
-    if (!OnX11(window, x)) return false;
-    const Atom type = AtomOf(x.dpy, "_NET_WM_WINDOW_TYPE");
-    const long dialog = static_cast<long>(AtomOf(x.dpy, "_NET_WM_WINDOW_TYPE_DIALOG"));
-    XChangeProperty(x.dpy, x.win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+bool SetDialogHints(XWindowRef x, const DialogHints& hints) {
+    if (!x) return false;
+    Display* dpy = x.display;
+    const Atom type = AtomOf(dpy, "_NET_WM_WINDOW_TYPE");
+    const long dialog = static_cast<long>(AtomOf(dpy, "_NET_WM_WINDOW_TYPE_DIALOG"));
+    XChangeProperty(dpy, x.window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
 
-    XWindow owner;
-    const bool owned = OnX11(hints.owner, owner) && owner.win != x.win;
+    const XWindowRef owner = hints.owner;
+    const bool owned = owner && owner.window != x.window;
     if (owned)
-        XSetTransientForHint(x.dpy, x.win, owner.win);
+        XSetTransientForHint(dpy, x.window, owner.window);
     else
-        XDeleteProperty(x.dpy, x.win, XA_WM_TRANSIENT_FOR);
+        XDeleteProperty(dpy, x.window, XA_WM_TRANSIENT_FOR);
 
     // The dialog comes from the owner's latest input: managers that guard against windows
     // stealing the focus (metacity) judge a window mapped again by the time of the last input it
     // had itself, older than the owner's, and leave the focus where it is.
-    const Atom userTime = AtomOf(x.dpy, "_NET_WM_USER_TIME");
+    const Atom userTime = AtomOf(dpy, "_NET_WM_USER_TIME");
     long time = 0;
     if (owned && ReadCardinal(owner, userTime, time))
-        XChangeProperty(x.dpy, x.win, userTime, XA_CARDINAL, 32, PropModeReplace,
+        XChangeProperty(dpy, x.window, userTime, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&time), 1);
     else
-        XDeleteProperty(x.dpy, x.win, userTime);
+        XDeleteProperty(dpy, x.window, userTime);
 
     long states[3];
     int count = 0;
-    if (hints.modal && owned) states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_MODAL"));
+    if (hints.modal && owned) states[count++] = static_cast<long>(AtomOf(dpy, "_NET_WM_STATE_MODAL"));
     if (hints.skipTaskbar) {
-        states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_SKIP_TASKBAR"));
-        states[count++] = static_cast<long>(AtomOf(x.dpy, "_NET_WM_STATE_SKIP_PAGER"));
+        states[count++] = static_cast<long>(AtomOf(dpy, "_NET_WM_STATE_SKIP_TASKBAR"));
+        states[count++] = static_cast<long>(AtomOf(dpy, "_NET_WM_STATE_SKIP_PAGER"));
     }
-    const Atom state = AtomOf(x.dpy, "_NET_WM_STATE");
+    const Atom state = AtomOf(dpy, "_NET_WM_STATE");
     if (count > 0)
-        XChangeProperty(x.dpy, x.win, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states),
+        XChangeProperty(dpy, x.window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states),
                         count);
     else
-        XDeleteProperty(x.dpy, x.win, state);
-    XFlush(x.dpy);
+        XDeleteProperty(dpy, x.window, state);
+    XFlush(dpy);
     return true;
 }
 
-bool WindowManagerRuns(SDL_Window* window) {
-    XWindow x;
-    if (!OnX11(window, x)) return false;
-    const int screen = DefaultScreen(x.dpy);
+bool WindowManagerRuns(Display* dpy) {
+    if (!dpy) return false;
+    const int screen = DefaultScreen(dpy);
     const std::string selection = "WM_S" + std::to_string(screen);
-    if (XGetSelectionOwner(x.dpy, AtomOf(x.dpy, selection.c_str())) != None) return true;
+    if (XGetSelectionOwner(dpy, AtomOf(dpy, selection.c_str())) != None) return true;
     // A manager that predates the selection (or skips it) but speaks EWMH.
     Atom actual = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool named = XGetWindowProperty(x.dpy, RootWindow(x.dpy, screen), AtomOf(x.dpy, "_NET_SUPPORTING_WM_CHECK"), 0,
+    const bool named = XGetWindowProperty(dpy, RootWindow(dpy, screen), AtomOf(dpy, "_NET_SUPPORTING_WM_CHECK"), 0,
                                           1, False, XA_WINDOW, &actual, &format, &items, &after, &data) == Success &&
                        actual == XA_WINDOW && items == 1;
     if (data) XFree(data);
     return named;
 }
 
-bool FocusWithoutManager(SDL_Window* window) {
-    XWindow x;
-    if (!OnX11(window, x) || WindowManagerRuns(window) || !Viewable(x)) return false;
+bool FocusWithoutManager(XWindowRef x) {
+    if (!x || WindowManagerRuns(x.display) || !Viewable(x)) return false;
     Focus(x);
     return true;
 }
 
-bool RefocusWithoutManager(SDL_Window* window) {
-    XWindow x;
-    if (!OnX11(window, x) || WindowManagerRuns(window) || !Viewable(x)) return false;
+bool RefocusWithoutManager(XWindowRef x) {
+    if (!x || WindowManagerRuns(x.display) || !Viewable(x)) return false;
     ::Window focus = None;
     int revert = 0;
-    XGetInputFocus(x.dpy, &focus, &revert);
-    if (focus != None && focus != PointerRoot && focus != DefaultRootWindow(x.dpy)) return false;
+    XGetInputFocus(x.display, &focus, &revert);
+    if (focus != None && focus != PointerRoot && focus != DefaultRootWindow(x.display)) return false;
     Focus(x);
     return true;
 }

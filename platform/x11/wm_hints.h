@@ -3,7 +3,7 @@
 // window a dialog is; and the keyboard focus where no window manager gives it.
 #pragma once
 
-struct SDL_Window;
+#include "platform/x11/x_window.h"
 
 namespace kiv::x11 {
 
@@ -21,44 +21,44 @@ struct MotifHints {
 
 MotifHints MotifHintsFor(const WmDesign& design);
 
-// Replaces the window's _MOTIF_WM_HINTS; false where the window is not on an X11 display.
-bool SetMotifHints(SDL_Window* window, const MotifHints& hints);
+// Replaces the window's _MOTIF_WM_HINTS; false for no window.
+bool SetMotifHints(XWindowRef window, const MotifHints& hints);
 
 // The widths of the frame the window manager puts around the window (left, right, top, bottom),
 // as it states them in _NET_FRAME_EXTENTS. For a window not mapped yet the manager is asked
 // (_NET_REQUEST_FRAME_EXTENTS) and its answer awaited up to waitMs. False where no manager
-// states them in that time, or the window is not on an X11 display.
-bool FrameExtents(SDL_Window* window, int waitMs, int& left, int& right, int& top, int& bottom);
+// states them in that time, or for no window.
+bool FrameExtents(XWindowRef window, int waitMs, int& left, int& right, int& top, int& bottom);
 
-// Asks the window manager to show a minimised window again, without waiting for it (SDL's own
-// restore waits for the map, for ever where the manager lets the request pass). False where the
-// window is not on an X11 display.
-bool AskToDeiconify(SDL_Window* window);
+// Asks the window manager to show a minimised window again, without waiting for it (a restore
+// that waits for the map waits for ever where the manager lets the request pass). False for no
+// window.
+bool AskToDeiconify(XWindowRef window);
 
 // A dialog as the window manager learns it before the window maps: its type, the window it
 // belongs to and, when it is modal for that window, its modal state. Managers of the GNOME family
 // focus a dialog that belongs to the focused window when it maps, never a utility window.
 struct DialogHints {
-    SDL_Window* owner = nullptr;  // null: a dialog of its own
+    XWindowRef owner;             // none: a dialog of its own
     bool modal = false;           // only with an owner
     bool skipTaskbar = false;
 };
 
 // Sets _NET_WM_WINDOW_TYPE_DIALOG, WM_TRANSIENT_FOR and _NET_WM_STATE (modal, skip taskbar and
 // pager) on an unmapped window. Managers drop _NET_WM_STATE when a window is withdrawn: call it
-// before every map. False where the window is not on an X11 display.
-bool SetDialogHints(SDL_Window* window, const DialogHints& hints);
+// before every map. False for no window.
+bool SetDialogHints(XWindowRef window, const DialogHints& hints);
 
-// True where a window manager runs on the window's screen: one owns the ICCCM selection WM_S<n>
-// or names its check window on the root. False too where the window is not on X11.
-bool WindowManagerRuns(SDL_Window* window);
+// True where a window manager runs on the display's default screen: one owns the ICCCM
+// selection WM_S<n> or names its check window on the root. False for no display.
+bool WindowManagerRuns(Display* display);
 
 // Where no window manager runs, nobody else moves the keyboard focus: gives it to the window,
 // which must be mapped. Returns whether it did.
-bool FocusWithoutManager(SDL_Window* window);
+bool FocusWithoutManager(XWindowRef window);
 
 // Where no window manager runs and the focus went nowhere (None, PointerRoot or the root window,
 // as it does when the focused window goes), gives it to the window. Returns whether it did.
-bool RefocusWithoutManager(SDL_Window* window);
+bool RefocusWithoutManager(XWindowRef window);
 
 }  // namespace kiv::x11

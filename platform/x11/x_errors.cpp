@@ -1,4 +1,4 @@
-// The program's X error handlers, in front of SDL's and behind it.
+// The program's X error handlers, in front of the video library's and behind it.
 #include "platform/x11/x_errors.h"
 
 #include <X11/Xlib.h>
@@ -7,16 +7,16 @@
 namespace kiv::x11 {
 namespace {
 
-// The chain, front to back, once SDL's video runs: InFrontOfVideo, SDL's handler (it gives the
-// desktop its mode back), BehindVideo, Xlib's (it prints the error and ends the program).
-// SDL's handler passes every error on to the one it found when it started, which is
-// BehindVideo; two functions, each with its own next, keep that second call from coming round
-// to SDL again.
-XErrorHandler xlibs = nullptr;  // found before SDL started
-XErrorHandler videos = nullptr;  // SDL's, found once it had started
+// The chain, front to back, once video runs: InFrontOfVideo, the video library's handler (it
+// gives the desktop its mode back), BehindVideo, Xlib's (it prints the error and ends the
+// program). The video library's handler passes every error on to the one it found when it
+// started, which is BehindVideo; two functions, each with its own next, keep that second call
+// from coming round to the video library again.
+XErrorHandler xlibs = nullptr;   // found before video started
+XErrorHandler videos = nullptr;  // the video library's, found once it had started
 
 bool Ignored(const XErrorEvent& error) {
-    // An event sent to a window destroyed meanwhile (SDL wakes its event wait that way).
+    // An event sent to a window destroyed meanwhile (the video library wakes its event wait that way).
     if (error.request_code == X_SendEvent && error.error_code == BadWindow) return true;
     // The focus given to a window that went unmapped meanwhile: the server keeps the focus where it was.
     return error.request_code == X_SetInputFocus && error.error_code == BadMatch;

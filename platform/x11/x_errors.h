@@ -2,19 +2,20 @@
 //
 // Xlib's own handler prints the error and ends the program, whatever the error. One error a
 // correct program cannot avoid is an event sent to a window that has been destroyed meanwhile:
-// SDL wakes its event wait by sending an event to a window from a second connection, and the
-// server may destroy that window first when the game closes it. That error is ignored; every
-// other error goes on to the handlers it went to before.
+// the video library wakes its event wait by sending an event to a window from a second
+// connection, and the server may destroy that window first when the game closes it. That error
+// is ignored; every other error goes on to the handlers it went to before.
 #pragma once
 
 namespace kiv::x11 {
 
-// Before SDL starts: SDL's handler passes errors on to the one it found, and puts that one back
-// when it quits, before it closes its connections and a late error comes in.
+// Before the video library starts: its handler passes errors on to the one it found, and puts
+// that one back when it quits, before it closes its connections and a late error comes in.
 void HandleXErrorsBeforeVideo();
 
-// After SDL has started: a handler that ignores the same errors, in front of SDL's, which still sees every other error
-// (it gives the desktop its mode back before the program ends).
+// After the video library has started: a handler that ignores the same errors, in front of its
+// handler, which still sees every other error (it gives the desktop its mode back before the
+// program ends).
 void HandleXErrorsAfterVideo();
 
 }  // namespace kiv::x11

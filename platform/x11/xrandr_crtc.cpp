@@ -10,7 +10,7 @@ namespace kiv::x11 {
 namespace {
 
 // An X error must not end the process (Xlib's default handler exits): it is noted and the call
-// that caused it reports failure. The previous handler (SDL's, in the game) comes back after.
+// that caused it reports failure. The previous handler (the video library's, in the game) comes back after.
 bool xFailed = false;
 int NoteXError(Display*, XErrorEvent*) {
     xFailed = true;

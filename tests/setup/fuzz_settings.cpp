@@ -30,6 +30,7 @@ bool InRange(const ComboBox& box) { return box.ListIndex() >= 0 && box.ListIndex
 struct Harness {
     test::TempDir dir;
     std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<StartUp> started;
     std::unique_ptr<Toolkit> tk;
     std::vector<std::string> messages;
     Harness() {
@@ -39,7 +40,8 @@ struct Harness {
         o.settings = store.get();
         o.messageSink = [this](const std::string& m) { messages.push_back(m); };
         o.showMessageBoxes = false;
-        tk = std::make_unique<Toolkit>(std::move(o));
+        started = std::make_unique<StartUp>();
+        tk = std::make_unique<Toolkit>(*started, std::move(o));
     }
 };
 

@@ -7,7 +7,9 @@ namespace kiv::test {
 
 DummyDriverToolkit::DummyDriverToolkit(Config config)
     : dir(config.tag), settings(dir.Path()), clock(config.startMicros), config_(std::move(config)) {
-    if (config_.start) tk = std::make_unique<Toolkit>(Options());
+    if (!config_.start) return;
+    started = std::make_unique<StartUp>();
+    tk = std::make_unique<Toolkit>(*started, Options());
 }
 
 DummyDriverToolkit::~DummyDriverToolkit() = default;

@@ -1,4 +1,5 @@
-// A toolkit for tests and benchmarks: no message box on screen (each one is collected instead),
+// A toolkit for tests and benchmarks, made after the program's start-up on the driver the test
+// names (SDL's dummy driver under ctest): no message box on screen (each one is collected instead),
 // settings in a fresh temporary folder, time and random draws under the test's control.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/start_up.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
 #include "tests/support/manual_clock.h"
@@ -22,7 +24,7 @@ struct DummyDriverToolkit {
         bool realClock = false;             // the program's clock instead of the manual one
         RandomSource* random = nullptr;     // null: the scripted source below
         std::string programFolder;          // empty: the folder of the test program
-        bool start = true;                  // false: the parts only; Options() for a toolkit made elsewhere
+        bool start = true;                  // false: the parts only, no start-up; Options() for a toolkit made elsewhere
     };
 
     DummyDriverToolkit() : DummyDriverToolkit(Config{}) {}
@@ -39,6 +41,7 @@ struct DummyDriverToolkit {
     ManualClock clock;
     ScriptedRandom random;
     std::vector<std::string> messages;
+    std::unique_ptr<StartUp> started;  // before the toolkit, gone after it
     std::unique_ptr<Toolkit> tk;
 
 private:

@@ -1,5 +1,7 @@
+// Xvfb started and stopped, and a plain Xlib client of it.
 #include "tests/support/x_server.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -49,5 +51,69 @@ Xvfb::~Xvfb() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
 }
+
+XClient::XClient() : display_(XOpenDisplay(server_.Name().c_str())) {
+    if (!display_) throw std::runtime_error("Xvfb " + server_.Name() + " could not be opened");
+}
+
+XClient::~XClient() { XCloseDisplay(display_); }
+
+unsigned long XClient::MakeWindow(bool mapped) {
+    const ::Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 10, 10, 100, 80, 0, 0, 0);
+    if (mapped) XMapWindow(display_, w);
+    XSync(display_, False);
+    return w;
+}
+
+void XClient::Unmap(unsigned long window) {
+    XUnmapWindow(display_, window);
+    XSync(display_, False);
+}
+
+unsigned long XClient::AtomOf(const char* name) { return XInternAtom(display_, name, False); }
+
+std::vector<long> XClient::Items(unsigned long window, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(display_, window, AtomOf(property), 0, 64, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        format == 32)
+        for (unsigned long i = 0; i < count; ++i) out.push_back(reinterpret_cast<long*>(data)[i]);
+    if (data) XFree(data);
+    return out;
+}
+
+std::vector<std::string> XClient::AtomNames(unsigned long window, const char* property) {
+    std::vector<std::string> names;
+    for (long a : Items(window, property)) {
+        char* name = XGetAtomName(display_, static_cast<Atom>(a));
+        names.emplace_back(name ? name : "?");
+        if (name) XFree(name);
+    }
+    return names;
+}
+
+std::string XClient::Geometry(unsigned long window) {
+    XSync(display_, False);
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, window, &a);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display_, window, a.root, 0, 0, &x, &y, &child);
+    return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(a.width) + " " + std::to_string(a.height);
+}
+
+unsigned long XClient::Focus() {
+    XSync(display_, False);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+unsigned long XClient::Root() { return DefaultRootWindow(display_); }
 
 }  // namespace kiv::test

@@ -1,0 +1,69 @@
+// The program's start and end around SDL, in their one order.
+#include "platform/sdl/start_up.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/error.h"
+#include "platform/font.h"
+#include "platform/sdl/probe.h"
+#include "platform/sdl/video_driver.h"
+#include "platform/toolkit.h"
+#include "platform/x11/desktop_dpi.h"
+#include "platform/x11/mode_guardian.h"
+#include "platform/x11/x_errors.h"
+
+namespace kiv {
+
+StartUp::StartUp() {
+    // Ctrl+C and termination keep their default effect instead of becoming a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool askedForDriver = requested && requested[0] != '\0';
+    const std::string noDisplay = detail::NoDisplayMessage(SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"));
+    detail::PreferX11WithoutWayland();
+    const bool askedHeadless = askedForDriver && gfx::detail::IsHeadlessVideoDriver(requested);
+    if (!askedHeadless) x11::HandleXErrorsBeforeVideo();
+    // The guardian gives the desktop its mode back should the game die in full screen; a test
+    // that names a driver has no desktop of its own to guard. Both forks need a single thread.
+    if (!askedForDriver) x11::StartModeGuardian();
+    // On a real display (a driver named in SDL_VIDEODRIVER too), the hardware device type is
+    // found out in a child process meanwhile: a broken GL driver then ends only the child.
+    if (!askedHeadless) gfx::detail::StartHardwareProbe();
+    // SDL's own reason ("x11 not available") tells the player nothing more. Video alone (events
+    // come with it): SDL's timer subsystem, which nothing here uses, starts a thread and waits
+    // for it to run, 3-6 ms of the start on a busy machine.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        gfx::detail::EndHardwareProbe();
+        Raise(err::NoDisplay, noDisplay);
+    }
+    // Without a display SDL quietly falls back to a driver that shows nothing; only a test
+    // that asks for such a driver may run that way.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    headless_ = gfx::detail::IsHeadlessVideoDriver(driver);
+    if (!askedForDriver && headless_) {
+        SDL_Quit();
+        gfx::detail::EndHardwareProbe();
+        Raise(err::NoDisplay, noDisplay);
+    }
+    // The windows' font is matched while the windows are made. Started before SDL_Init, the
+    // match slowed SDL's start by as much as it saved (about 6 ms); from here the setup window
+    // shows 2-3 ms sooner.
+    if (!askedHeadless) StartFontMatch(WindowDesign{}.fontName);
+    const bool onX11 = driver && std::strcmp(driver, "x11") == 0;
+    if (onX11) {
+        x11::HandleXErrorsAfterVideo();
+        dpi_ = x11::DesktopDpi();
+    } else {
+        dpi_ = x11::kDefaultDpi;
+    }
+}
+
+StartUp::~StartUp() {
+    SDL_Quit();
+    gfx::detail::EndHardwareProbe();
+}
+
+}  // namespace kiv

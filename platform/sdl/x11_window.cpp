@@ -1,0 +1,17 @@
+// The one translation from an SDL window to its X window.
+#include "platform/sdl/x11_window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace kiv {
+
+x11::XWindowRef X11WindowOf(SDL_Window* window) {
+    if (!window) return {};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+}  // namespace kiv

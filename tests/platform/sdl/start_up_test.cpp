@@ -1,0 +1,171 @@
+// The program's start-up on a private Xvfb: its X error handlers around SDL's, the X window
+// beneath an SDL window, and the toolkit's dialogs and focus on it where no manager runs.
+#include "platform/sdl/start_up.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/x11_window.h"
+#include "platform/settings.h"
+#include "platform/toolkit.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/toolkit_fixture.h"
+#include "tests/support/x_server.h"
+// After GoogleTest and the toolkit: Xlib's macros (None, Bool) and its Window would rename
+// their names.
+#include <X11/Xlib.h>
+
+namespace kiv::test {
+namespace {
+
+class OnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("DISPLAY", x_.Name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    void TearDown() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    XClient x_;
+};
+
+enum class Handling { XlibOwn, StartUps };
+
+// SDL wakes its event wait by sending an event to a window from a second connection. Grabbing
+// the server holds that send back until the window is gone: the order the server may choose
+// by itself when a window closes while SDL waits.
+[[noreturn]] void CloseWindowWhileSdlWakesIt(Handling handling) {
+    {
+        std::unique_ptr<StartUp> started;
+        if (handling == Handling::StartUps) {
+            started = std::make_unique<StartUp>();
+        } else {
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) std::exit(3);
+        }
+        SDL_Window* window = SDL_CreateWindow("wake", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
+        const x11::XWindowRef x = X11WindowOf(window);
+        if (!x) std::exit(4);
+        SDL_Event e;
+        // The window's own events first, so that the wait below waits.
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+             std::chrono::steady_clock::now() < end;)
+            while (SDL_PollEvent(&e)) {
+            }
+        XGrabServer(x.display);
+        XSync(x.display, False);
+        while (SDL_PollEvent(&e)) {
+        }
+        std::thread pusher([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            SDL_Event user{};
+            user.type = SDL_USEREVENT;
+            SDL_PushEvent(&user);
+        });
+        // The wake-up is held back by the grab: the wait ends by its timeout.
+        while (SDL_WaitEventTimeout(&e, 300) && e.type != SDL_USEREVENT) {
+        }
+        pusher.join();
+        SDL_DestroyWindow(window);
+        XUngrabServer(x.display);
+        XSync(x.display, False);
+        // SDL's stop reads the second connection's error as it closes it.
+        if (!started) SDL_Quit();
+    }
+    std::exit(0);
+}
+
+TEST_F(OnXvfb, SdlWakingAClosedWindowEndsTheProgramOnlyWithoutStartUpsHandlers) {
+    // Without them this is the fault seen: the program ends with status 1 as SDL quits.
+    EXPECT_EXIT(CloseWindowWhileSdlWakesIt(Handling::XlibOwn), ::testing::ExitedWithCode(1),
+                "BadWindow[^\n]*\n[^\n]*X_SendEvent");
+    EXPECT_EXIT(CloseWindowWhileSdlWakesIt(Handling::StartUps), ::testing::ExitedWithCode(0), "");
+}
+
+enum class Request { SendEvent, MapWindow };
+
+// REQUEST on a window that has been destroyed, once start-up has put its handler in front of
+// SDL's; the program ends with status 0 where the error did not end it.
+[[noreturn]] void ToAGoneWindowAfterStartUp(Request request) {
+    StartUp started;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) std::exit(4);
+    const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    if (request == Request::SendEvent) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = gone;
+        e.xclient.format = 32;
+        XSendEvent(display, gone, False, NoEventMask, &e);
+    } else {
+        XMapWindow(display, gone);
+    }
+    XSync(display, False);
+    std::exit(0);
+}
+
+TEST_F(OnXvfb, InFrontOfSdlsHandlerOnlyASendToAGoneWindowIsIgnored) {
+    EXPECT_EXIT(ToAGoneWindowAfterStartUp(Request::SendEvent), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ToAGoneWindowAfterStartUp(Request::MapWindow), ::testing::ExitedWithCode(1),
+                "BadWindow[^\n]*\n[^\n]*X_MapWindow");
+}
+
+TEST_F(OnXvfb, AnSdlWindowOnX11IsItsXWindowAndOtherwiseNone) {
+    StartUp started;
+    EXPECT_FALSE(started.Headless());
+    SDL_Window* w = SDL_CreateWindow("x", 10, 10, 120, 90, SDL_WINDOW_SHOWN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    const x11::XWindowRef x = X11WindowOf(w);
+    ASSERT_TRUE(x);
+    // The same window as another client of the server sees it.
+    const std::string geometry = x_.Geometry(x.window);
+    EXPECT_EQ(geometry.substr(geometry.find(' ', geometry.find(' ') + 1) + 1), "120 90");
+    SDL_DestroyWindow(w);
+    EXPECT_FALSE(X11WindowOf(nullptr));
+}
+
+TEST(OffX11, AWindowOnTheDummyDriverHasNoXWindow) {
+    StartUp started;
+    ASSERT_TRUE(started.Headless());
+    SDL_Window* w = SDL_CreateWindow("x", 0, 0, 64, 64, 0);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    EXPECT_FALSE(X11WindowOf(w));
+    SDL_DestroyWindow(w);
+}
+
+TEST_F(OnXvfb, WithoutAManagerTheToolkitsWindowsTakeTheFocusAndDialogsSayWhatTheyAre) {
+    TempDir dir("start-up");
+    SettingsStore settings(dir.Path());
+    StartUp started;
+    Toolkit::Options o;
+    o.settings = &settings;
+    o.showMessageBoxes = false;
+    Toolkit tk(started, o);
+    RecordingWindow setup(tk, DialogDesign("Setup"));
+    WindowDesign d = DialogDesign("Dialog");
+    d.showInTaskbar = false;
+    RecordingWindow dialog(tk, d);
+    const auto xid = [](Window& w) { return X11WindowOf(w.GetImpl().sdl).window; };
+
+    setup.Show();
+    EXPECT_EQ(x_.Focus(), xid(setup));
+    dialog.Show();
+    EXPECT_EQ(x_.Focus(), xid(dialog));
+    EXPECT_EQ(x_.AtomNames(xid(dialog), "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+    EXPECT_EQ(x_.AtomNames(xid(dialog), "_NET_WM_STATE"),
+              (std::vector<std::string>{"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}));
+    // The dialog goes: the focus, fallen to the root, comes back to the setup window.
+    dialog.Hide();
+    EXPECT_EQ(x_.Focus(), xid(setup));
+}
+
+}  // namespace
+}  // namespace kiv::test

@@ -381,6 +381,13 @@ write_settings() {
   printf '[check]\ncheck1=%s\n\n[cmbBox]\nadapters=%s\nrenderer=%s\nres=%s\nscreen=%s\n' "$@" >"$SETTINGS"
 }
 
+# write_settings_to_rewrite CHECK1 ADAPTERS RENDERER RES SCREEN: the same choices in a file that a
+# save must rewrite: its last key is given twice, and a save drops the second line.
+write_settings_to_rewrite() {
+  write_settings "$@"
+  echo "screen=$5" >>"$SETTINGS"
+}
+
 # message_box: the id of the program's message box (titled "kiv"); xdotool's search misses it.
 message_box() {
   xwininfo -root -tree | awk '/"kiv": \(/ && !found { print $1; found = 1 }'

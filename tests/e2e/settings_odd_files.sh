@@ -58,7 +58,7 @@ expect_exit 10 0
 
 # Another copy holds the lock in the middle of its save, its temporary file beside the settings.
 rm -f "$SETTINGS"
-printf '[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=0\nscreen=1\nscreen=1\n' >"$SETTINGS"
+write_settings_to_rewrite 1 0 1 0 1
 other_temp="$SETTINGS.tmp-Other1"
 : >"$other_temp"
 flock "$SETTINGS.lock" sh -c "touch '$WORK/locked'; while [ ! -e '$WORK/go' ]; do sleep 0.05; done" &

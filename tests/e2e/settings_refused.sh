@@ -43,7 +43,7 @@ play_as_player
 
 # The same folder, a file the save would change (a key given twice loses its second line).
 chmod 755 "$XDG_CONFIG_HOME/kiv"
-printf '[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=0\nscreen=1\nscreen=1\n' >"$SETTINGS"
+write_settings_to_rewrite 1 0 1 0 1
 chown nobody "$SETTINGS"
 chmod 555 "$XDG_CONFIG_HOME/kiv"
 before=$(on_disk)
@@ -59,7 +59,7 @@ trap 'umount "$disk" 2>/dev/null || true; cleanup' EXIT
 XDG_CONFIG_HOME="$disk/config"
 SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME/kiv"
-printf '[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=0\nscreen=1\nscreen=1\n' >"$SETTINGS"
+write_settings_to_rewrite 1 0 1 0 1
 # The lock a save takes is made ahead, as an earlier save left it: then only the data misses room.
 : >"$SETTINGS.lock"
 chown -R nobody "$XDG_CONFIG_HOME"

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "core/convert.h"
 #include "core/error.h"
@@ -76,13 +77,10 @@ void GamePass(Program& p) {
     p.Gfx.ClearDevice();
     p.Gfx.Begin3D();
     RenderSprites(p.Gfx, g, p.Textures);
-    // Each line is written into the same string, whose storage outlives the pass.
-    std::string& line = p.TextLine;
-    p.Gfx.DrawText(0, 0, line.assign("KIV Wallsmash game - Level ").append(ToText(g.Level)), 0);
-    const int32_t fps = p.Gfx.GetFPS();
-    p.Gfx.DrawText(0, 32, line.assign(ToText(fps)).append(" FPS"), 0);
-    p.Gfx.DrawText(0, 64, line.assign("Blocks Left: ").append(ToText(g.BlocksLeft)), 0);
-    p.Gfx.DrawText(0, 96, line.assign("Score ").append(ToText(g.Score)), 8);
+    p.Gfx.DrawText(0, 0, "KIV Wallsmash game - Level " + ToText(g.Level), 0);
+    p.Gfx.DrawText(0, 32, ToText(p.Gfx.GetFPS()) + " FPS", 0);
+    p.Gfx.DrawText(0, 64, "Blocks Left: " + ToText(g.BlocksLeft), 0);
+    p.Gfx.DrawText(0, 96, "Score " + ToText(g.Score), 8);
     p.Gfx.End3D();
     p.Gfx.FlipPrimary();
     p.tk.DoEvents();
@@ -99,7 +97,7 @@ void GameLoop(Program& p) {
 void ShowFpsCaption(Program& p) {
     // The sample the text line counted: reading it again must not count a second frame.
     if (p.frmEnum.CmbFullscreen.ListIndex() == 1)
-        p.frmMain.SetCaption(p.TextLine.assign("Frames Per Second: ").append(ToText(p.Gfx.CurrentFPS())));
+        p.frmMain.SetCaption("Frames Per Second: " + ToText(p.Gfx.CurrentFPS()));
 }
 
 int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {

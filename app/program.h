@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "app/frm_main.h"
 #include "game/state.h"
@@ -28,9 +27,6 @@ struct Program {
     FrmMain frmMain;
     FrmEnum frmEnum;
     FrmAccept frmAccept;
-
-    // The text of a status line or caption being drawn: kept so that a pass allocates nothing.
-    std::string TextLine;
 };
 
 // Shows the setup window; the program then lives in the toolkit's handlers.

@@ -15,7 +15,6 @@
 #include "bench/rig.h"
 #include "platform/font.h"
 #include "platform/sdl/device.h"
-#include "platform/sdl/reference_device.h"
 #include "tests/support/text_renders.h"
 
 namespace kiv::bench {

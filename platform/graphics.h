@@ -134,6 +134,10 @@ public:
     virtual HRESULT DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) = 0;
 };
 
+// Objects made from one another hold on to what they were made from: textures and fonts are
+// released before the device they were made on, and a device before the window it draws into
+// (the program's order: app/program.cpp, ClsKiv::Unload). Objects of one implementation of
+// this library work only with each other.
 class Device {
 public:
     virtual ~Device() = default;

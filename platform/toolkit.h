@@ -132,9 +132,6 @@ public:
     Clock& GetClock();
     SettingsStore& Settings();
 
-    // Called in every wait of a modal loop and of Run (tests and replays drive a player from it).
-    void OnIdle(std::function<void()> handler);
-
     struct Impl;
     Impl& GetImpl() { return *impl_; }
 

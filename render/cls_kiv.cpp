@@ -1,4 +1,5 @@
-// ClsKiv's construction and the shared tables: the mode tables and the renderer items.
+// ClsKiv's construction and end, the release of its graphics objects, and the shared tables:
+// the mode tables and the renderer items.
 #include "render/cls_kiv.h"
 
 #include "core/convert.h"
@@ -20,7 +21,17 @@ void ModeTables::Reserve(size_t i) {
 ClsKiv::ClsKiv(Toolkit& toolkit, RootFactory createRoot, ModeTables& modes)
     : toolkit_(toolkit), createRoot_(std::move(createRoot)), modes_(modes) {}
 
-ClsKiv::~ClsKiv() = default;
+// The objects made on the device go before it: the font here, the textures before that (their
+// owner's ReleaseTextures). The device goes before the window it draws into: the program
+// releases it before any window goes (app/program.cpp).
+ClsKiv::~ClsKiv() { Unload(); }
+
+void ClsKiv::Unload() {
+    TextFont.reset();
+    D3DDevice.reset();
+    D3D.reset();
+    Dx.reset();
+}
 
 void ThrowIfFailed(gfx::HRESULT hr, const std::string& what) {
     if (gfx::Failed(hr)) Raise(hr, "Graphics library call failed: " + what);

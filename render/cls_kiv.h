@@ -70,6 +70,8 @@ public:
     void EnumerateDevices(ComboBox& ListBox, int32_t Renderer);
     void EnumerateDisplayModes(ComboBox& ListBox, const ComboBox& DisplayDeviceLst,
                                const ComboBox& HardwareRendererLst);
+    // Releases the font, the device, the Direct3D object and the root, in that order; the
+    // utility object stays. Again, or before any device: no effect.
     void Unload();
     // Counts one frame and returns the last closed sample.
     int32_t GetFPS();

@@ -1,5 +1,5 @@
-// ClsKiv's device: creation at the chosen adapter, renderer and mode, its release, and the
-// four frame calls (clear, begin, end, present).
+// ClsKiv's device: creation at the chosen adapter, renderer and mode, and the four frame calls
+// (clear, begin, end, present).
 #include <string>
 
 #include "core/controls.h"
@@ -97,12 +97,6 @@ void ClsKiv::Initialize(Window& Form, int16_t Fullscreen) {
         // A failed start is a failed run: the status says so.
         toolkit_.End(1);
     }
-}
-
-void ClsKiv::Unload() {
-    D3DDevice.reset();
-    D3D.reset();
-    Dx.reset();
 }
 
 void ClsKiv::ClearDevice() {

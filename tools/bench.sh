@@ -145,7 +145,7 @@ for r in ref hal; do
   env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER "$bin/kiv_alloc_count" "$r" 1000 >"$work/alloc-$r.txt" 2>/dev/null || continue
   per() { awk -v k="$1" 'index($0, k) {for (i = 1; i <= NF; i++) if ($i == "allocations/pass,") print $(i - 1)}' "$work/alloc-$r.txt"; }
   name=$([[ $r == ref ]] && echo reference || echo "hardware (GL)")
-  row "Allocations per pass, $name: ours / SDL and SDL_ttf / other" "$(per ours) / $(per SDL) / $(per other)" "0 ours" \
+  row "Allocations per pass, $name: ours / SDL and SDL_ttf / other" "$(per ours) / $(per SDL) / $(per other)" "" \
     "kiv_alloc_count $r: a counting allocator over 1,000 passes after 100 of warm-up"
 done
 stop_x

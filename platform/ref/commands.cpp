@@ -1,9 +1,8 @@
-// The reference device's recording: strips to the rasteriser's commands.
+// The reference device's recording: strips to the rasteriser's commands, held until drawn.
 #include "platform/ref/commands.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace kiv::gfx::detail {
@@ -58,20 +57,32 @@ bool RecordRectangle(const TLVertex* v, const StripState& s, std::vector<DrawCom
     return true;
 }
 
-bool RecordTriangles(const TLVertex* v, uint32_t primitiveCount, const StripState& s, std::vector<Triangle>& scratch,
-                     std::vector<DrawCommand>& out) {
-    if (s.textured && !s.image) return false;
-    scratch.clear();
-    AssembleStrip(v, primitiveCount, s.cullMode, scratch);
-    for (const Triangle& t : scratch) {
-        DrawCommand q;
-        q.kind = DrawCommand::kTriangle;
-        std::copy(std::begin(t.v), std::end(t.v), std::begin(q.corners));
-        q.image = s.image;
-        q.blend = s.blend;
-        out.push_back(std::move(q));
-    }
-    return true;
+void Recording::Clear(uint32_t rgb, int width, int height) {
+    commands_.clear();
+    active_ = true;
+    overShown_ = false;
+    width_ = width;
+    height_ = height;
+    DrawCommand c;
+    c.kind = DrawCommand::kClear;
+    c.clearRgb = rgb & 0xFFFFFFU;
+    commands_.push_back(c);
+}
+
+void Recording::Resume(int width, int height) {
+    active_ = true;
+    overShown_ = true;
+    width_ = width;
+    height_ = height;
+}
+
+bool Recording::Record(const TLVertex* v, uint32_t primitiveCount, const StripState& s) {
+    return primitiveCount == 2 && RecordRectangle(v, s, commands_);
+}
+
+const std::vector<PixelRect>& Recording::Draw() {
+    Rasterise(commands_, frame_, changed_);
+    return changed_;
 }
 
 }  // namespace kiv::gfx::detail

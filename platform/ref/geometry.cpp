@@ -1,4 +1,4 @@
-// Strips to culled triangles.
+// Strip arithmetic: which strips can be drawn, the vertex colour, strips to culled triangles.
 #include "platform/ref/geometry.h"
 
 #include <algorithm>

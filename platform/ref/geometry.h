@@ -1,4 +1,6 @@
-// Triangle work of both devices: strips to culled triangles. No library here.
+// Strip arithmetic of both devices: which strips can be drawn at all, the vertex colour, the
+// blending rule, and (for the hardware device, which draws any strip) strips to culled triangles.
+// No library here.
 #pragma once
 
 #include <cstdint>

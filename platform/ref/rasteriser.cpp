@@ -1,4 +1,4 @@
-// The reference device's rasteriser: quads and triangles drawn on the CPU, on the calling thread,
+// The reference device's rasteriser: axis-aligned quads drawn on the CPU, on the calling thread,
 // into an XRGB frame. No library here.
 #include "platform/ref/rasteriser.h"
 
@@ -224,68 +224,6 @@ void DrawQuad(const DrawCommand& q, uint32_t* pixels, int pitchWords, int width,
     }
 }
 
-// Pixel centres on an edge belong to the triangle on its right-hand side when walking a → b
-// in a triangle wound like this one, so two triangles sharing an edge never both draw a pixel.
-bool OwnsEdge(const GeoVertex& a, const GeoVertex& b) { return b.y > a.y || (b.y == a.y && b.x > a.x); }
-
-template <bool kBlend, bool kTextured>
-void DrawTriangleAs(const DrawCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom) {
-    GeoVertex v[3] = {q.corners[0], q.corners[1], q.corners[2]};
-    double area = Cross(v[0], v[1], v[2]);
-    if (area == 0) return;
-    if (area < 0) {
-        std::swap(v[1], v[2]);
-        area = -area;
-    }
-    const double minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
-    const double minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
-    const int px0 = FirstPixel(minX, 0, width), px1 = FirstPixel(maxX, 0, width);
-    const int py0 = FirstPixel(minY, top, bottom), py1 = FirstPixel(maxY, top, bottom);
-    const RasterImage* image = q.image.get();
-    const bool owns[3] = {OwnsEdge(v[1], v[2]), OwnsEdge(v[2], v[0]), OwnsEdge(v[0], v[1])};
-    // Edge i faces corner i: its value at a point, over the area, is that corner's weight.
-    auto edge = [&](int i, double x, double y) {
-        const GeoVertex& a = v[(i + 1) % 3];
-        const GeoVertex& b = v[(i + 2) % 3];
-        return (double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x);
-    };
-    for (int y = py0; y < py1; ++y) {
-        uint32_t* row = pixels + ptrdiff_t(y) * pitchWords;
-        for (int x = px0; x < px1; ++x) {
-            const double cx = x + 0.5, cy = y + 0.5;
-            double w[3];
-            bool inside = true;
-            for (int i = 0; i < 3 && inside; ++i) {
-                w[i] = edge(i, cx, cy);
-                inside = w[i] > 0 || (w[i] == 0 && owns[i]);
-            }
-            if (!inside) continue;
-            auto mix = [&](float GeoVertex::*f) { return (w[0] * v[0].*f + w[1] * v[1].*f + w[2] * v[2].*f) / area; };
-            auto channel = [&](float GeoVertex::*f) {
-                return uint32_t(std::clamp(std::lround(mix(f)), 0L, 255L));
-            };
-            uint32_t texel = 0;
-            if constexpr (kTextured) {
-                const double tw = image->width, th = image->height;
-                const auto tx = size_t(std::clamp(std::floor(mix(&GeoVertex::u) * tw), 0.0, tw - 1));
-                const auto ty = size_t(std::clamp(std::floor(mix(&GeoVertex::v) * th), 0.0, th - 1));
-                texel = image->argb[ty * image->width + tx];
-            }
-            Shade<kBlend, kTextured>(row[x], texel, channel(&GeoVertex::r), channel(&GeoVertex::g),
-                                     channel(&GeoVertex::b));
-        }
-    }
-}
-
-void DrawTriangle(const DrawCommand& q, uint32_t* pixels, int pitchWords, int width, int top, int bottom) {
-    if (!q.image)
-        DrawTriangleAs<false, false>(q, pixels, pitchWords, width, top, bottom);
-    else if (q.blend && !q.image->opaque)
-        DrawTriangleAs<true, true>(q, pixels, pitchWords, width, top, bottom);
-    else
-        DrawTriangleAs<false, true>(q, pixels, pitchWords, width, top, bottom);
-}
-
 bool CoversOpaquely(const DrawCommand& q, int width, int height) {
     if (q.kind != DrawCommand::kQuad || (q.image && !q.image->opaque)) return false;
     const double x0 = q.x0, y0 = q.y0, dx = q.dx, dy = q.dy;
@@ -303,13 +241,6 @@ bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
         case DrawCommand::kQuad:
             return a.x0 == b.x0 && a.y0 == b.y0 && a.dx == b.dx && a.dy == b.dy && a.u0 == b.u0 && a.u1 == b.u1 &&
                    a.v0 == b.v0 && a.v1 == b.v1 && std::equal(&a.rgb[0][0], &a.rgb[0][0] + 12, &b.rgb[0][0]);
-        case DrawCommand::kTriangle:
-            for (int i = 0; i < 3; ++i) {
-                const GeoVertex &p = a.corners[i], &r = b.corners[i];
-                if (p.x != r.x || p.y != r.y || p.u != r.u || p.v != r.v || p.r != r.r || p.g != r.g || p.b != r.b)
-                    return false;
-            }
-            return true;
     }
     return false;
 }
@@ -321,11 +252,6 @@ std::pair<int, int> Rows(const DrawCommand& q, int height) {
             const double y0 = q.y0, dy = q.dy;
             return {FirstPixel(std::min(y0, y0 + dy), 0, height), FirstPixel(std::max(y0, y0 + dy), 0, height)};
         }
-        case DrawCommand::kTriangle: {
-            const GeoVertex* v = q.corners;
-            return {FirstPixel(std::min({v[0].y, v[1].y, v[2].y}), 0, height),
-                    FirstPixel(std::max({v[0].y, v[1].y, v[2].y}), 0, height)};
-        }
         case DrawCommand::kClear: break;
     }
     return {0, height};
@@ -335,7 +261,6 @@ void Draw(const DrawCommand& q, RasterState& s, int top, int bottom) {
     uint32_t* pixels = s.pixels.data();
     switch (q.kind) {
         case DrawCommand::kQuad: DrawQuad(q, pixels, s.width, s.width, top, bottom, s.columns); break;
-        case DrawCommand::kTriangle: DrawTriangle(q, pixels, s.width, s.width, top, bottom); break;
         case DrawCommand::kClear: Fill(pixels, s.width, s.width, top, bottom, q.clearRgb); break;
     }
 }

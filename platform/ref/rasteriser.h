@@ -1,13 +1,12 @@
 // The reference device's rasteriser: what a frame is made of, and the drawing of it into
-// memory on the CPU. Axis-aligned quads (all the game draws) take a fast path, any other
-// triangle a plain one. No library here: the SDL side records the commands and shows the frame.
+// memory on the CPU. It draws clears and axis-aligned quads, all the game draws. No library
+// here: the SDL side shows the frame.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/ref/geometry.h"
 
 namespace kiv::gfx::detail {
 
@@ -18,16 +17,14 @@ struct RasterImage {
     bool opaque = false;  // every texel's alpha is 255
 };
 
-// One step of a frame: a clear, an axis-aligned quad of a two-triangle strip (corners 0..3 at
-// (x0, y0), (x0 + dx, y0), (x0, y0 + dy), (x0 + dx, y0 + dy); u runs with x and v with y), or
-// one triangle of any other strip.
+// One step of a frame: a clear, or an axis-aligned quad of a two-triangle strip (corners 0..3 at
+// (x0, y0), (x0 + dx, y0), (x0, y0 + dy), (x0 + dx, y0 + dy); u runs with x and v with y).
 struct DrawCommand {
-    enum Kind { kClear, kQuad, kTriangle } kind = kQuad;
+    enum Kind { kClear, kQuad } kind = kQuad;
     uint32_t clearRgb = 0;
     float x0 = 0, y0 = 0, dx = 0, dy = 0;
     float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     float rgb[4][3] = {};  // corner colours, channels 0..255
-    GeoVertex corners[3];  // kTriangle
     std::shared_ptr<const RasterImage> image;  // null: the vertex colour alone, opaque
     bool blend = false;
 };
@@ -64,7 +61,7 @@ void ResizeFrame(RasterState& state, int width, int height);
 
 // Rasterises `commands` in order over `state.pixels` as they stand. Pixel centres decide
 // coverage; the texel under each pixel centre is read; colours are interpolated over each
-// triangle (a quad splits along corners 1 and 2). `changed` receives the rectangles whose pixels
+// triangle of a quad (it splits along corners 1 and 2). `changed` receives the rectangles whose pixels
 // may differ from before: whole rows, sorted and apart (one of the whole frame when nothing else
 // is known).
 void Rasterise(const std::vector<DrawCommand>& commands, RasterState& state, std::vector<PixelRect>& changed);

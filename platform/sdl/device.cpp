@@ -1,10 +1,12 @@
-// The device on an SDL renderer: clear, scenes, textured strips, present, read-back; and its textures.
+// The device on an SDL renderer: clear, scenes, textured strips (SDL's, or the reference
+// rasteriser's), present; and its textures.
 #include "platform/sdl/device.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/reference_screen.h"
 #include "platform/x11/mode_guardian.h"
 
 namespace kiv::gfx::detail {
@@ -21,28 +23,19 @@ Uint32 FrameFormat(SDL_Window* window) {
 
 // ---- SdlTexture ----
 
-SdlTexture::SdlTexture(SdlDevice& device, SDL_Texture* texture, uint32_t width, uint32_t height)
-    : device_(&device), texture_(texture), width_(width), height_(height) {
-    device.Adopt(this);
-}
+SdlTexture::SdlTexture(SdlDevice& device, SDL_Texture* texture, uint32_t width, uint32_t height,
+                       std::shared_ptr<const RasterImage> image)
+    : device_(device), texture_(texture), width_(width), height_(height), image_(std::move(image)) {}
 
 SdlTexture::~SdlTexture() {
-    if (!device_) return;
-    device_->Forget(this);
-    if (device_->Renderer()) SDL_DestroyTexture(texture_);
-}
-
-void SdlTexture::Orphan() {
-    if (device_ && device_->Renderer()) SDL_DestroyTexture(texture_);
-    device_ = nullptr;
-    texture_ = nullptr;
+    device_.Released(*this);
+    SDL_DestroyTexture(texture_);
 }
 
 // ---- SdlDevice ----
 
 SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
     : setup_(setup),
-      windowId_(SDL_GetWindowID(setup.window)),
       playfield_{setup.backBufferWidth, setup.backBufferHeight},
       pacer_(clock) {
     SetPlayfield(setup_.window, &playfield_);
@@ -50,60 +43,48 @@ SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
     SDL_RendererInfo info{};
     vsync_ = setup_.vsyncCapable && SDL_GetRendererInfo(setup_.renderer, &info) == 0 &&
              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (setup_.reference) reference_ = std::make_unique<ReferenceScreen>(setup_.renderer);
     FollowDisplayRate();
     ChooseTarget();
 }
 
 void SdlDevice::FollowDisplayRate() {
-    SDL_Renderer* r = Renderer();
-    if (!setup_.vsyncCapable || !r) return;
+    if (!setup_.vsyncCapable) return;
     const int display = SDL_GetWindowDisplayIndex(setup_.window);
     SDL_DisplayMode mode{};
     const uint32_t hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
                             ? static_cast<uint32_t>(mode.refresh_rate)
                             : 0;
     const bool wanted = PresentsWithVsync(hz);
-    if (wanted != vsync_ && SDL_RenderSetVSync(r, wanted ? 1 : 0) == 0) vsync_ = wanted;
+    if (wanted != vsync_ && SDL_RenderSetVSync(setup_.renderer, wanted ? 1 : 0) == 0) vsync_ = wanted;
 }
 
 SdlDevice::~SdlDevice() {
-    // Children first, while the renderer still exists, so that they stop pointing at it.
-    for (SdlTexture* t : std::vector<SdlTexture*>(textures_)) t->Orphan();
-    for (SdlFont* f : std::vector<SdlFont*>(fonts_)) f->Orphan();
+    // Its textures and fonts are gone by now, and its window is still there.
+    reference_.reset();
     DropBacking();
-    if (SDL_GetWindowFromID(windowId_) == setup_.window) ForgetPlayfield(setup_.window, &playfield_);
-    if (Renderer()) {
-        SDL_DestroyRenderer(setup_.renderer);
-        // Giving up the device gives the display back its desktop mode, and the pointer its freedom.
-        if (setup_.fullscreen) {
-            SDL_SetWindowMouseGrab(setup_.window, SDL_FALSE);
-            SDL_SetWindowFullscreen(setup_.window, 0);
-        }
+    ForgetPlayfield(setup_.window, &playfield_);
+    SDL_DestroyRenderer(setup_.renderer);
+    // Giving up the device gives the display back its desktop mode, and the pointer its freedom.
+    if (setup_.fullscreen) {
+        SDL_SetWindowMouseGrab(setup_.window, SDL_FALSE);
+        SDL_SetWindowFullscreen(setup_.window, 0);
+        x11::DesktopModeGivenBack();
     }
-    // Given back here, or by SDL when the window went first.
-    if (setup_.fullscreen) x11::DesktopModeGivenBack();
 }
 
-SDL_Renderer* SdlDevice::Renderer() const {
-    // A renderer outlives its window only as a husk (destroying it then would touch the freed
-    // window): once the window's id is gone, neither it nor its textures are touched again.
-    if (SDL_GetWindowFromID(windowId_) != setup_.window) return nullptr;
-    if (SDL_GetRenderer(setup_.window) != setup_.renderer) return nullptr;
-    return setup_.renderer;
-}
+bool SdlDevice::Flush() { return !reference_ || reference_->Flush(); }
 
 void SdlDevice::DropBacking() {
     if (!backing_) return;
-    if (SDL_Renderer* r = Renderer()) {
-        SDL_SetRenderTarget(r, nullptr);
-        SDL_DestroyTexture(backing_);
-    }
+    SDL_SetRenderTarget(setup_.renderer, nullptr);
+    SDL_DestroyTexture(backing_);
     backing_ = nullptr;
 }
 
 void SdlDevice::ChooseTarget() {
-    SDL_Renderer* r = Renderer();
-    if (!r || setup_.backBufferWidth <= 0 || setup_.backBufferHeight <= 0) return;
+    SDL_Renderer* r = setup_.renderer;
+    if (setup_.backBufferWidth <= 0 || setup_.backBufferHeight <= 0) return;
     int w = 0, h = 0;
     SDL_SetRenderTarget(r, nullptr);
     if (SDL_GetRendererOutputSize(r, &w, &h) != 0) return;
@@ -120,13 +101,6 @@ void SdlDevice::ChooseTarget() {
     }
     SDL_SetRenderTarget(r, backing_);
 }
-
-void SdlDevice::Forget(SdlTexture* texture) {
-    if (bound_ == texture) bound_ = nullptr;
-    textures_.erase(std::remove(textures_.begin(), textures_.end(), texture), textures_.end());
-}
-
-void SdlDevice::Forget(SdlFont* font) { fonts_.erase(std::remove(fonts_.begin(), fonts_.end(), font), fonts_.end()); }
 
 HRESULT SdlDevice::SetVertexShader(uint32_t fvf) {
     if (fvf != FVF_TLVERTEX) return D3DERR_INVALIDCALL;
@@ -162,10 +136,11 @@ SDL_BlendMode SdlDevice::BlendMode() const {
 }
 
 HRESULT SdlDevice::Clear(uint32_t flags, uint32_t argb, float /*z*/, uint32_t /*stencil*/) {
-    SDL_Renderer* r = Renderer();
-    if (!r) return D3DERR_DEVICELOST;
+    SDL_Renderer* r = setup_.renderer;
     if ((flags & D3DCLEAR_TARGET) == 0) return D3D_OK;  // there is no depth or stencil buffer to clear
+    // A clear outside a scene starts a frame: the back buffer is chosen for the window's size.
     if (!inScene_) ChooseTarget();
+    if (reference_ && reference_->Clear(argb)) return D3D_OK;
     // The back buffer has no alpha channel: the colour's alpha plays no part.
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, 0xFF);
@@ -186,11 +161,13 @@ HRESULT SdlDevice::EndScene() {
 
 HRESULT SdlDevice::Present() {
     if (inScene_) return D3DERR_INVALIDCALL;
-    SDL_Renderer* r = Renderer();
+    // The reference device's strips first; a present whose strips were refused fails after it.
+    const bool flushed = Flush();
+    SDL_Renderer* r = setup_.renderer;
     // A full-screen device whose window had the focus and lost it has given its mode back (a
     // window manager minimises the window; with none, it stays as it was): like a lost device it
     // stays lost. So does one whose renderer SDL had to reset.
-    if (r && setup_.fullscreen) {
+    if (setup_.fullscreen) {
         const Uint32 flags = SDL_GetWindowFlags(setup_.window);
         if (flags & SDL_WINDOW_INPUT_FOCUS)
             focused_ = true;
@@ -198,7 +175,7 @@ HRESULT SdlDevice::Present() {
             lost_ = true;
         if (flags & SDL_WINDOW_MINIMIZED) lost_ = true;
     }
-    if (!r || SDL_HasEvent(SDL_RENDER_DEVICE_RESET)) lost_ = true;
+    if (SDL_HasEvent(SDL_RENDER_DEVICE_RESET)) lost_ = true;
     if (lost_) return D3DERR_DEVICELOST;
     if (backing_) {
         // The whole back buffer over the whole client area, whatever its size now.
@@ -212,7 +189,7 @@ HRESULT SdlDevice::Present() {
     // Whatever the retrace did, the clock keeps the game at its pace: a driver's vsync can be
     // a pretence (presents at 63 a second on a 60 Hz display), and above 60 Hz it is too quick.
     pacer_.WaitForNextPass();
-    return D3D_OK;
+    return flushed ? D3D_OK : E_FAIL;
 }
 
 HRESULT SdlDevice::SetTexture(uint32_t stage, Texture* texture) {
@@ -222,8 +199,10 @@ HRESULT SdlDevice::SetTexture(uint32_t stage, Texture* texture) {
         bound_ = nullptr;
         return D3D_OK;
     }
-    auto* t = dynamic_cast<SdlTexture*>(texture);
-    if (!t || t->Owner() != this) return D3DERR_INVALIDCALL;
+    // The library's textures are all SdlTextures (see OwnDevice in graphics.cpp); one made on
+    // another device is refused.
+    const auto* t = static_cast<const SdlTexture*>(texture);
+    if (&t->Owner() != this) return D3DERR_INVALIDCALL;
     bound_ = t;
     return D3D_OK;
 }
@@ -231,10 +210,20 @@ HRESULT SdlDevice::SetTexture(uint32_t stage, Texture* texture) {
 HRESULT SdlDevice::DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride) {
     if (!inScene_ || fvf_ != FVF_TLVERTEX || !IsDrawableStrip(type, primitiveCount, vertices, stride))
         return D3DERR_INVALIDCALL;
-    SDL_Renderer* r = Renderer();
-    if (!r) return D3DERR_DEVICELOST;
     if (primitiveCount == 0) return D3D_OK;
+    if (!reference_) return DrawWithSdl(primitiveCount, vertices);
+    StripState state;
+    state.cullMode = cullMode_;
+    state.blend = Blends(alphaBlend_, srcBlend_, destBlend_);
+    if (bound_) {
+        state.textured = true;
+        state.image = bound_->Image();
+    }
+    return reference_->Record(vertices, primitiveCount, state) ? D3D_OK : D3DERR_INVALIDCALL;
+}
 
+HRESULT SdlDevice::DrawWithSdl(uint32_t primitiveCount, const TLVertex* vertices) {
+    SDL_Renderer* r = setup_.renderer;
     triangles_.clear();
     AssembleStrip(vertices, primitiveCount, cullMode_, triangles_);
     if (triangles_.empty()) return D3D_OK;

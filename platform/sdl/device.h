@@ -1,5 +1,6 @@
-// The device, textures and fonts of the graphics library on an SDL renderer. Textures and fonts
-// register with their device: when the device goes first, they become inert instead of dangling.
+// The device, textures and fonts of the graphics library on an SDL renderer. Each object
+// points at what it was made from, which outlives it: textures and fonts go before their
+// device, and the device before its window (see Device in platform/graphics.h).
 #pragma once
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +16,7 @@
 
 #include "core/clock.h"
 #include "platform/graphics.h"
+#include "platform/ref/commands.h"
 #include "platform/ref/geometry.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/playfield.h"
@@ -55,7 +58,10 @@ class SdlDevice;
 
 class SdlTexture final : public Texture {
 public:
-    SdlTexture(SdlDevice& device, SDL_Texture* texture, uint32_t width, uint32_t height);
+    // Takes ownership of `texture`. `image`: the texels the reference device's rasteriser reads,
+    // null on the hardware device.
+    SdlTexture(SdlDevice& device, SDL_Texture* texture, uint32_t width, uint32_t height,
+               std::shared_ptr<const RasterImage> image);
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
@@ -63,14 +69,14 @@ public:
     uint32_t Height() const override { return height_; }
 
     SDL_Texture* Sdl() const { return texture_; }
-    SdlDevice* Owner() const { return device_; }
-    // The device is going: free the SDL texture now and never touch the renderer again.
-    void Orphan();
+    const SdlDevice& Owner() const { return device_; }
+    const std::shared_ptr<const RasterImage>& Image() const { return image_; }
 
 private:
-    SdlDevice* device_;
+    SdlDevice& device_;
     SDL_Texture* texture_;
     uint32_t width_, height_;
+    std::shared_ptr<const RasterImage> image_;
 };
 
 class SdlFont final : public Font {
@@ -82,13 +88,11 @@ public:
     SdlFont& operator=(const SdlFont&) = delete;
     HRESULT DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) override;
 
-    void Orphan();
     // Rendered lines kept; least recently drawn ones go first beyond this.
     static constexpr size_t kCacheLines = 64;
 
 private:
-    // A fixed table searched line by line: four lines a pass, and a line that replaces another
-    // reuses its text's storage, so drawing allocates nothing of ours once the table has filled.
+    // A fixed table searched line by line: four lines a pass.
     struct Line {
         std::string text;
         uint32_t argb = 0;
@@ -97,10 +101,9 @@ private:
         uint64_t lastDrawn = 0;
     };
     const Line* Rasterise(std::string_view text, uint32_t argb);
-    void DropCache();
 
     TtfRef ttf_;
-    SdlDevice* device_;
+    SdlDevice& device_;
     TTF_Font* font_;
     std::array<Line, kCacheLines> lines_;
     uint64_t draws_ = 0;
@@ -116,7 +119,10 @@ struct DeviceSetup {
     bool fullscreen = false;
     int backBufferWidth = 0, backBufferHeight = 0;  // the mode's size, whatever the window's
     bool vsyncCapable = false;  // the renderer can wait for the retrace (SDL_RenderSetVSync)
+    bool reference = false;     // strips drawn by the reference rasteriser, not by SDL
 };
+
+class ReferenceScreen;
 
 class SdlDevice final : public Device {
 public:
@@ -134,25 +140,28 @@ public:
     HRESULT SetTexture(uint32_t stage, Texture* texture) override;
     HRESULT DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride) override;
 
-    // The renderer while its window lives, else null.
-    SDL_Renderer* Renderer() const;
+    SDL_Renderer* Renderer() const { return setup_.renderer; }
     bool InScene() const { return inScene_; }
+    // The reference device: strips go to its rasteriser, and textures bring their images.
+    bool Reference() const { return reference_ != nullptr; }
+    // Draws the strips the reference device holds back onto the target, so that what SDL draws
+    // next (text) lies on top. False when the renderer refused.
+    bool Flush();
     // Whether presents wait for the retrace now.
     bool Vsync() const { return vsync_; }
     // The texture bound to stage 0; a released texture unbinds itself.
     const SdlTexture* Bound() const { return bound_; }
+    void Released(const SdlTexture& texture) {
+        if (bound_ == &texture) bound_ = nullptr;
+    }
     // Frames are drawn at the back buffer's size: straight into the window while its client area
     // has that size, else into a texture that Present stretches over the client area. Chosen
     // at the start of each frame (a clear outside a scene) and after each present.
     void ChooseTarget();
 
-    void Adopt(SdlTexture* texture) { textures_.push_back(texture); }
-    void Adopt(SdlFont* font) { fonts_.push_back(font); }
-    void Forget(SdlTexture* texture);
-    void Forget(SdlFont* font);
-
 private:
     SDL_BlendMode BlendMode() const;
+    HRESULT DrawWithSdl(uint32_t primitiveCount, const TLVertex* vertices);
     void DropBacking();
     // Waits for the retrace where the window's display refreshes at 60 Hz or more, not below;
     // followed every pass, so a window moved to another monitor, or a mode switched under the
@@ -161,7 +170,6 @@ private:
 
     VideoRef video_;  // first: released last
     DeviceSetup setup_;
-    uint32_t windowId_;
     Playfield playfield_;  // the back buffer's size, for the pointer in a resized window
     PassPacer pacer_;
     bool vsync_ = false;
@@ -174,9 +182,8 @@ private:
     int32_t cullMode_ = D3DCULL_CCW;
     std::unordered_map<int32_t, int32_t> otherStates_;
     SDL_Texture* backing_ = nullptr;  // the back buffer of a resized window
-    SdlTexture* bound_ = nullptr;
-    std::vector<SdlTexture*> textures_;
-    std::vector<SdlFont*> fonts_;
+    const SdlTexture* bound_ = nullptr;
+    std::unique_ptr<ReferenceScreen> reference_;  // the reference device's; none on the hardware one
     std::vector<Triangle> triangles_;  // scratch of each draw
     std::vector<SDL_Vertex> sdlVertices_;
 };

@@ -24,7 +24,6 @@
 #include "platform/sdl/modes.h"
 #include "platform/sdl/placement.h"
 #include "platform/sdl/probe.h"
-#include "platform/sdl/reference_device.h"
 #include "platform/x11/mode_guardian.h"
 
 namespace kiv::gfx {
@@ -162,6 +161,10 @@ bool PacesByRetrace(int32_t devType) {
     return devType == D3DDEVTYPE_HAL && !detail::IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver());
 }
 
+// The library's objects work with each other alone, as those of the library it stands in for
+// do: a device handed to its utility object is one its Direct3D object made, an SdlDevice.
+SdlDevice& OwnDevice(Device& device) { return static_cast<SdlDevice&>(device); }
+
 class SdlDirect3D final : public Direct3D {
 public:
     explicit SdlDirect3D(Clock& clock) : clock_(clock) {}
@@ -257,12 +260,9 @@ public:
         }
         setup.renderer = renderer;
         setup.vsyncCapable = PacesByRetrace(devType);
-        auto device = std::make_unique<SdlDevice>(clock_, setup);
-        // The reference device draws the game's quads with a rasteriser of its own (reference_device.cpp).
-        if (devType == D3DDEVTYPE_REF)
-            out = std::make_unique<detail::ReferenceDevice>(std::move(device));
-        else
-            out = std::move(device);
+        // The reference device draws the game's quads with a rasteriser of its own (platform/ref).
+        setup.reference = devType == D3DDEVTYPE_REF;
+        out = std::make_unique<SdlDevice>(clock_, setup);
         return D3D_OK;
     }
 
@@ -289,8 +289,7 @@ public:
     }
 
     HRESULT CreateFont(Device& device, const FontHandle& font, std::unique_ptr<Font>& out) override {
-        auto* owner = detail::AsSdlDevice(device);
-        if (!owner || !owner->Renderer()) return D3DERR_INVALIDCALL;
+        SdlDevice& owner = OwnDevice(device);
         if (!(font.points > 0) || font.points > 1000) return D3DERR_INVALIDCALL;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(font.file, ec)) return E_FILENOTFOUND;
@@ -299,10 +298,7 @@ public:
         const int points = std::max(1, ToInt32(font.points));
         TTF_Font* opened = TTF_OpenFontDPI(font.file.c_str(), points, 96, 96);
         if (!opened) return D3DXERR_INVALIDDATA;
-        out = std::make_unique<SdlFont>(*owner, opened);
-        // Text goes on top of the quads the reference device holds back.
-        if (auto* quads = dynamic_cast<detail::ReferenceDevice*>(&device))
-            out = std::make_unique<detail::ReferenceFont>(*quads, std::move(out));
+        out = std::make_unique<SdlFont>(owner, opened);
         return D3D_OK;
     }
 
@@ -310,10 +306,8 @@ private:
     // width/height 0 or D3DX_DEFAULT: the file's own size. colorKey 0: none.
     static HRESULT Load(Device& device, const std::string& path, uint32_t width, uint32_t height, uint32_t colorKey,
                         std::unique_ptr<Texture>& out) {
-        auto* owner = detail::AsSdlDevice(device);
-        if (!owner) return D3DERR_INVALIDCALL;
-        SDL_Renderer* renderer = owner->Renderer();
-        if (!renderer) return D3DERR_DEVICELOST;
+        SdlDevice& owner = OwnDevice(device);
+        SDL_Renderer* renderer = owner.Renderer();
         const detail::TextureLimit limit = detail::MaxTextureSize(renderer);
         HRESULT hr = D3D_OK;
         SDL_Surface* source = detail::LoadBitmapFile(path, limit, hr);
@@ -330,7 +324,6 @@ private:
         std::vector<uint32_t> pixels = detail::SampleTexels(source, w, h, colorKey);
         SDL_FreeSurface(source);
 
-        auto* quads = dynamic_cast<detail::ReferenceDevice*>(&device);
         SDL_Texture* texture =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, int(w), int(h));
         if (!texture) return D3DERR_OUTOFVIDEOMEMORY;
@@ -341,10 +334,10 @@ private:
         // New SDL textures ignore alpha until told otherwise.
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        auto made = std::make_unique<SdlTexture>(*owner, texture, w, h);
         // The reference device's rasteriser reads the image itself.
-        if (quads) quads->RememberImage(made.get(), std::move(pixels), w, h);
-        out = std::move(made);
+        std::shared_ptr<const detail::RasterImage> image;
+        if (owner.Reference()) image = detail::MakeRasterImage(std::move(pixels), w, h);
+        out = std::make_unique<SdlTexture>(owner, texture, w, h, std::move(image));
         return D3D_OK;
     }
 };

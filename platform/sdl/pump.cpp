@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <memory>
 #include <vector>
 
 #include "core/error.h"
@@ -160,15 +159,13 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     }
 }
 
-// Whether any timer fired.
-bool PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
+// Whether any timer fired. Handlers may open and close windows: the pump walks copies of the lists.
+bool PollTimers(Toolkit::Impl& tk) {
     bool fired = false;
-    std::vector<Window*>& windows = scratch.windows;
-    windows.assign(tk.windows.begin(), tk.windows.end());
+    const std::vector<Window*> windows = tk.windows;
     for (Window* w : windows) {
         if (!tk.IsRegistered(w)) continue;
-        std::vector<Timer*>& timers = scratch.timers;
-        timers.assign(w->Timers().begin(), w->Timers().end());
+        const std::vector<Timer*> timers = w->Timers();
         for (Timer* t : timers) {
             // A handler may unload its window: its other timers stop with it.
             if (!w->GetImpl().loaded) break;
@@ -180,12 +177,10 @@ bool PollTimers(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch) {
 
 // Draws the shown windows when `draw`, then runs the actions their frames and injections
 // recorded. Returns whether anything ran or still waits for a frame.
-bool DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch, bool draw) {
+bool DrawWindows(Toolkit::Impl& tk, bool draw) {
     bool pending = false;
-    std::vector<Action>& actions = scratch.actions;
-    actions.clear();
-    std::vector<Window*>& windows = scratch.windows;
-    windows.assign(tk.windows.begin(), tk.windows.end());
+    std::vector<Action> actions;
+    const std::vector<Window*> windows = tk.windows;
     for (Window* w : windows) {
         if (!tk.IsRegistered(w)) continue;
         Window::Impl& wi = w->GetImpl();
@@ -205,7 +200,6 @@ bool DrawWindows(Toolkit::Impl& tk, Toolkit::Impl::PumpScratch& scratch, bool dr
     // run modal loops or end the program.
     pending = pending || !actions.empty();
     for (Action& a : actions) a();
-    actions.clear();
     return pending;
 }
 
@@ -223,18 +217,10 @@ Window* Toolkit::Impl::ActiveModal() const {
     return nullptr;
 }
 
-void Toolkit::Impl::CallIdle() {
-    if (onIdle) {
-        auto handler = onIdle;  // the handler may replace itself
-        handler();
-    }
-}
-
 void Toolkit::Impl::Wait() {
-    // While frames are owed, in the second after a change or while an idle handler drives the
-    // program, about 60 times a second. Otherwise until an event, looking at the end signals
-    // twice a second. Earlier for a timer that falls due.
-    const bool busy = framesOwed > 0 || onIdle || SDL_GetTicks() - lastChangeTicks < 1000;
+    // While frames are owed or in the second after a change, about 60 times a second. Otherwise
+    // until an event, looking at the end signals twice a second. Earlier for a timer that falls due.
+    const bool busy = framesOwed > 0 || SDL_GetTicks() - lastChangeTicks < 1000;
     int64_t micros = busy ? 16000 : 500000;
     for (Window* w : windows) {
         if (!w->GetImpl().loaded) continue;
@@ -259,29 +245,19 @@ void Toolkit::Impl::Pump(bool draw) {
         Dispatch(tk, e);
         changed = true;
     }
-    // Handlers may pump again (a modal window, the game's loop inside the Ok action): each
-    // depth walks lists of its own.
-    if (tk.pumpScratch.size() <= tk.pumpDepth) tk.pumpScratch.push_back(std::make_unique<Impl::PumpScratch>());
-    Impl::PumpScratch& scratch = *tk.pumpScratch[tk.pumpDepth];
-    ++tk.pumpDepth;
-    struct Leave {
-        size_t& depth;
-        ~Leave() { --depth; }
-    } leave{tk.pumpDepth};
     auto changes = [this] {
         framesOwed = kFramesAfterChange;
         lastChangeTicks = SDL_GetTicks();
     };
-    if (PollTimers(tk, scratch) || changed || onIdle) changes();
+    if (PollTimers(tk) || changed) changes();
     const bool drawNow = draw || framesOwed > 0;
     if (framesOwed > 0) --framesOwed;
-    if (DrawWindows(tk, scratch, drawNow)) changes();
+    if (DrawWindows(tk, drawNow)) changes();
 }
 
 void Toolkit::Run() {
     for (;;) {
         impl_->Pump(false);
-        impl_->CallIdle();
         impl_->Wait();
     }
 }

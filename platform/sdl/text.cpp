@@ -8,32 +8,12 @@
 namespace kiv::gfx {
 namespace detail {
 
-SdlFont::SdlFont(SdlDevice& device, TTF_Font* font) : device_(&device), font_(font) {
-    device.Adopt(this);
-    // Room for the game's longest status line, so that replacing a line needs no new storage.
-    for (Line& line : lines_) line.text.reserve(40);
-}
+SdlFont::SdlFont(SdlDevice& device, TTF_Font* font) : device_(device), font_(font) {}
 
 SdlFont::~SdlFont() {
-    if (device_) {
-        device_->Forget(this);
-        DropCache();
-    }
+    for (Line& line : lines_)
+        if (line.texture) SDL_DestroyTexture(line.texture);
     if (font_) TTF_CloseFont(font_);
-}
-
-void SdlFont::Orphan() {
-    DropCache();
-    device_ = nullptr;
-}
-
-void SdlFont::DropCache() {
-    // A renderer whose window is gone is not touched again (see SdlDevice::Renderer).
-    const bool live = device_ && device_->Renderer();
-    for (Line& line : lines_) {
-        if (line.texture && live) SDL_DestroyTexture(line.texture);
-        line.texture = nullptr;
-    }
 }
 
 const SdlFont::Line* SdlFont::Rasterise(std::string_view text, uint32_t argb) {
@@ -58,7 +38,7 @@ const SdlFont::Line* SdlFont::Rasterise(std::string_view text, uint32_t argb) {
                                ? TTF_RenderUTF8_Blended(font_, line.text.c_str(), colour)
                                : TTF_RenderUTF8_Blended_Wrapped(font_, line.text.c_str(), colour, 0);
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(device_->Renderer(), surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(device_.Renderer(), surface);
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
@@ -71,10 +51,11 @@ const SdlFont::Line* SdlFont::Rasterise(std::string_view text, uint32_t argb) {
 }
 
 HRESULT SdlFont::DrawText(const std::string& text, const Rect& rect, uint32_t format, uint32_t argb) {
-    if (!device_ || !font_) return D3DERR_INVALIDCALL;
-    SDL_Renderer* r = device_->Renderer();
-    if (!r) return D3DERR_DEVICELOST;
-    if (!device_->InScene()) return D3DERR_INVALIDCALL;
+    // Text goes on top of the strips the reference device holds back.
+    device_.Flush();
+    if (!font_) return D3DERR_INVALIDCALL;
+    SDL_Renderer* r = device_.Renderer();
+    if (!device_.InScene()) return D3DERR_INVALIDCALL;
     const std::string_view line = std::string_view(text).substr(0, text.find('\0'));
     if (line.empty()) return D3D_OK;
     const bool clip = (format & DT_NOCLIP) == 0;

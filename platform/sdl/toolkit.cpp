@@ -76,6 +76,4 @@ RandomSource& Toolkit::Random() { return *impl_->random; }
 Clock& Toolkit::GetClock() { return *impl_->clock; }
 SettingsStore& Toolkit::Settings() { return *impl_->settings; }
 
-void Toolkit::OnIdle(std::function<void()> handler) { impl_->onIdle = std::move(handler); }
-
 }  // namespace kiv

@@ -100,20 +100,8 @@ struct Toolkit::Impl {
 
     std::vector<Window*> windows;      // every live window object
     std::vector<Window*> modalStack;   // innermost last
-    std::function<void()> onIdle;
     uint32_t pressWindowId = 0;        // where the last button went down, for clicks
     SDL_Cursor* crosshair = nullptr;
-
-    // Copies of the window and timer lists and the actions gathered while a pump walks them
-    // (handlers may change the lists), one set per depth of nested pumps, kept for reuse so
-    // that a pump allocates nothing once its depth has been reached.
-    struct PumpScratch {
-        std::vector<Window*> windows;
-        std::vector<Timer*> timers;
-        std::vector<Action> actions;
-    };
-    std::vector<std::unique_ptr<PumpScratch>> pumpScratch;
-    size_t pumpDepth = 0;
 
     // Frames still to draw since something changed (an event, a timer that fired, an action, a
     // window shown): Dear ImGui settles hover and activation over a few frames after input. With
@@ -133,7 +121,6 @@ struct Toolkit::Impl {
     bool IsRegistered(const Window* w) const;
     // The modal window that holds the input now, or null.
     Window* ActiveModal() const;
-    void CallIdle();
     // DoEvents; `draw`: every shown window is drawn, changed or not (the loops of Run and of a
     // modal window draw only while frames are owed).
     void Pump(bool draw);

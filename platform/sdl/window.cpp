@@ -159,8 +159,6 @@ void Window::Show(bool modal, Window* owner) {
     while (showing()) {
         tk.Pump(false);
         if (!showing()) break;
-        tk.CallIdle();
-        if (!showing()) break;
         tk.Wait();
     }
 }

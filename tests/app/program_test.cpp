@@ -1,5 +1,6 @@
 // The program's spine on the scripted graphics library: a game start, the steps of a pass in
-// order, and the ways a game ends.
+// order, and the ways a game ends; and the game window closed under a live device of the real one.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/error.h"
 #include "core/random.h"
 #include "platform/end_signals.h"
+#include "platform/sdl/graphics.h"
 #include "platform/settings.h"
 #include "tests/support/dummy_driver_toolkit.h"
 #include "tests/support/raised.h"
@@ -28,10 +30,13 @@ namespace fs = std::filesystem;
 
 struct SpineRig : test::DummyDriverToolkit {
     // The source tree's Bitmaps/ folder is the program's.
-    SpineRig() : DummyDriverToolkit({.tag = "spine", .startMicros = 5'000'000, .programFolder = KIV_SOURCE_DIR}) {
+    // On the scripted library, unless another is given.
+    explicit SpineRig(ClsKiv::RootFactory graphics = nullptr)
+        : DummyDriverToolkit({.tag = "spine", .startMicros = 5'000'000, .programFolder = KIV_SOURCE_DIR}) {
         script->adapters.push_back(gfx::ScriptedAdapter::Named(
             "Test Adapter", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}, {800, 600, 60, gfx::D3DFMT_X8R8G8B8}}));
-        program = std::make_unique<Program>(*tk, [s = script] { return gfx::CreateScriptedGraphics(s); });
+        if (!graphics) graphics = [s = script] { return gfx::CreateScriptedGraphics(s); };
+        program = std::make_unique<Program>(*tk, std::move(graphics));
     }
     ~SpineRig() {
         program.reset();
@@ -156,6 +161,32 @@ TEST(Spine, ClosingTheGameWindowEndsAtOnceWithoutFinishingThePass) {
     EXPECT_EQ(rig.script->Count("Present"), 1);
     EXPECT_EQ(rig.script->live.textures, 0);
     EXPECT_EQ(rig.script->live.devices, 0);
+}
+
+// On the real library (SDL's dummy driver, the reference renderer), a close that arrives while a
+// game runs: the unload handler releases the textures, the font and the device while the game
+// window still stands, so nothing outlives what it was made on (the sanitized build checks the
+// memory of it, and of the program's end after).
+TEST(Spine, ClosingTheGameWindowReleasesTheDeviceWhileTheWindowStands) {
+    SpineRig rig([] { return gfx::CreateSdlGraphics(); });
+    Main(*rig.program);
+    ComboBox& renderers = rig.program->frmEnum.cmbDevice;
+    for (int32_t i = 0; i < renderers.ListCount(); ++i)
+        if (renderers.List(i) == kReferenceItem) renderers.SetListIndex(i);
+    ASSERT_EQ(renderers.Text(), kReferenceItem);
+    rig.program->frmEnum.cmbRes.SetListIndex(0);
+    rig.program->frmEnum.CmbFullscreen.SetListIndex(1);
+    rig.program->frmMain.Touch();
+    test::InjectClose(*rig.tk, rig.program->frmMain);
+    EXPECT_EQ(rig.RunGame(), 0);
+    EXPECT_EQ(rig.program->Gfx.FrameCount, 1);  // one pass drawn, ended in its pump
+    EXPECT_EQ(rig.program->Gfx.D3DDevice, nullptr);
+    EXPECT_EQ(rig.program->Gfx.TextFont, nullptr);
+    for (const auto& t : rig.program->Textures.Entries) EXPECT_EQ(t, nullptr);
+    ASSERT_TRUE(rig.program->frmMain.Loaded()) << "the program ended before the window went";
+    auto* window = static_cast<SDL_Window*>(rig.program->frmMain.Handle());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SDL_GetRenderer(window), nullptr) << "the renderer went before its window";
 }
 
 TEST(Spine, AMissingBitmapIsAnErrorNamingTheFile) {

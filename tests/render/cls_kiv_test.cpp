@@ -183,17 +183,19 @@ TEST_F(ClsKivTest, ModeBeyondTheTablesIsHandledLikeALibraryFailure) {
     EXPECT_EQ(script_->Count("CreateDevice"), 0);
 }
 
-TEST_F(ClsKivTest, UnloadReleasesDeviceThenDirect3DThenRootAndKeepsTheRest) {
+// The font is made on the device and goes before it.
+TEST_F(ClsKivTest, UnloadReleasesFontThenDeviceThenDirect3DThenRootAndKeepsTheUtilityObject) {
     gfx_.Unload();  // before any device: no effect
     Start();
     gfx_.SetFont("Verdana", 14);
     script_->ClearLog();
     gfx_.Unload();
-    EXPECT_EQ(script_->Names("Lifetime"), (std::vector<std::string>{"ReleaseDevice", "ReleaseD3D", "ReleaseDx"}));
+    EXPECT_EQ(script_->Names("Lifetime"),
+              (std::vector<std::string>{"ReleaseFont", "ReleaseDevice", "ReleaseD3D", "ReleaseDx"}));
     EXPECT_NE(gfx_.D3DX, nullptr);
-    EXPECT_NE(gfx_.TextFont, nullptr);
+    EXPECT_EQ(gfx_.TextFont, nullptr);
     gfx_.Unload();
-    EXPECT_TRUE(script_->Names("Lifetime").size() == 3);
+    EXPECT_TRUE(script_->Names("Lifetime").size() == 4);
 }
 
 TEST_F(ClsKivTest, FrameCallsAndTheirFailures) {

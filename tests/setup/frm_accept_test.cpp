@@ -28,7 +28,7 @@ struct Confirmation : ::testing::Test {
         shown = false;
         int waits = 0;
         bool pressed = false;
-        rig.tk->OnIdle([&] {
+        test::ActEachPass player(*rig.tk, [&] {
             if (!acc.Visible()) return;
             shown = true;
             if (!button || ++waits > 1000) {
@@ -41,7 +41,6 @@ struct Confirmation : ::testing::Test {
             test::InjectControlClick(*rig.tk, acc, *button);
         });
         frm.Command1.Press();
-        rig.tk->OnIdle({});
         EXPECT_LE(waits, 1000) << "the window did not close";
     }
     void ExpectLabels(const std::string& adapter, const char* mode, const char* w, const char* h, const char* bpp) {
@@ -114,12 +113,13 @@ TEST_F(Confirmation, ClosingTheWindowCancels) {
     rig.Load();
     rig.Pump();
     int waits = 0;
-    rig.tk->OnIdle([&] {
-        if (acc.Visible() && ++waits == 1) test::InjectClose(*rig.tk, acc);
-        if (waits > 1000) acc.Hide();
-    });
-    frm.Command1.Press();
-    rig.tk->OnIdle({});
+    {
+        test::ActEachPass player(*rig.tk, [&] {
+            if (acc.Visible() && ++waits == 1) test::InjectClose(*rig.tk, acc);
+            if (waits > 1000) acc.Hide();
+        });
+        frm.Command1.Press();
+    }
     EXPECT_LE(waits, 1000) << "closing did not cancel";
     EXPECT_FALSE(acc.Visible());
     EXPECT_TRUE(acc.Loaded());
@@ -132,13 +132,14 @@ TEST_F(Confirmation, EnterPlaysAndEscapeCancels) {
     rig.Load();
     rig.Pump();
     int waits = 0;
-    rig.tk->OnIdle([&] {
-        if (acc.Visible() && ++waits == 1) test::InjectKeyDown(*rig.tk, acc, key::Escape);
-        if (waits > 1000) acc.Hide();
-    });
-    test::InjectKeyDown(*rig.tk, frm, key::Return);
-    rig.Pump();
-    rig.tk->OnIdle({});
+    {
+        test::ActEachPass player(*rig.tk, [&] {
+            if (acc.Visible() && ++waits == 1) test::InjectKeyDown(*rig.tk, acc, key::Escape);
+            if (waits > 1000) acc.Hide();
+        });
+        test::InjectKeyDown(*rig.tk, frm, key::Return);
+        rig.Pump();
+    }
     EXPECT_GE(waits, 1) << "Enter did not press \"Play !\"";
     EXPECT_LE(waits, 1000) << "Escape did not cancel";
     EXPECT_FALSE(acc.Visible());
@@ -146,12 +147,13 @@ TEST_F(Confirmation, EnterPlaysAndEscapeCancels) {
 
     // Enter in the confirmation window is Ok.
     waits = 0;
-    rig.tk->OnIdle([&] {
-        if (acc.Visible() && ++waits == 1) test::InjectKeyDown(*rig.tk, acc, key::Return);
-        if (waits > 1000) acc.Hide();
-    });
-    frm.Command1.Press();
-    rig.tk->OnIdle({});
+    {
+        test::ActEachPass player(*rig.tk, [&] {
+            if (acc.Visible() && ++waits == 1) test::InjectKeyDown(*rig.tk, acc, key::Return);
+            if (waits > 1000) acc.Hide();
+        });
+        frm.Command1.Press();
+    }
     EXPECT_EQ(rig.starts.size(), 1u);
 }
 
@@ -252,7 +254,7 @@ TEST_F(Confirmation, NoModeSelectedTellsThePlayerAndStartsNothing) {
         r.WriteSettings(c.settings);
         r.Load();
         ASSERT_EQ(r.frmEnum->cmbRes.ListIndex(), -1);
-        r.tk->OnIdle([&] {
+        test::ActEachPass player(*r.tk, [&] {
             if (r.frmAccept->Visible()) {
                 ADD_FAILURE() << "confirmation shown";
                 r.frmAccept->Hide();

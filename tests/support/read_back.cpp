@@ -3,19 +3,15 @@
 #include <SDL.h>
 
 #include "platform/sdl/device.h"
-#include "platform/sdl/reference_device.h"
 
 namespace kiv::test {
 
 gfx::HRESULT ReadBackBuffer(gfx::Device& device, uint32_t& width, uint32_t& height, std::unique_ptr<uint32_t[]>& argb) {
     auto* sdl = dynamic_cast<gfx::detail::SdlDevice*>(&device);
-    if (auto* quad = dynamic_cast<gfx::detail::ReferenceDevice*>(&device)) {
-        if (!quad->Flush()) return gfx::D3DERR_INVALIDCALL;
-        sdl = &quad->Inner();
-    }
     if (!sdl) return gfx::D3DERR_INVALIDCALL;
+    // The reference device's strips held back are drawn first.
+    if (!sdl->Flush()) return gfx::D3DERR_INVALIDCALL;
     SDL_Renderer* r = sdl->Renderer();
-    if (!r) return gfx::D3DERR_DEVICELOST;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return gfx::D3DERR_INVALIDCALL;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);

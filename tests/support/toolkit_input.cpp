@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/clock.h"
 #include "core/error.h"
 #include "platform/sdl/toolkit_impl.h"
 
@@ -100,6 +101,33 @@ void InjectComboPick(Toolkit&, Window& w, ComboBox& c, int32_t index) {
     ComboBox* box = &c;
     w.GetImpl().queued.push_back([box, index] { box->SetListIndex(index); });
 }
+
+class ActEachPass::Driver : public Window {
+public:
+    Driver(Toolkit& tk, std::function<void()> act) : Window(tk, Design()) {
+        tick_.OnTimer = std::move(act);
+        AddTimer(tick_);
+        Touch();
+        // Loading started it on the toolkit's clock.
+        tick_.Start(realClock_);
+    }
+
+private:
+    static WindowDesign Design() {
+        WindowDesign d;
+        d.caption = "ActEachPass";
+        d.drawsControls = false;
+        d.showInTaskbar = false;
+        return d;
+    }
+    SteadyClock realClock_;
+    Timer tick_{"Tick", 1};
+};
+
+ActEachPass::ActEachPass(Toolkit& tk, std::function<void()> act)
+    : driver_(std::make_unique<Driver>(tk, std::move(act))) {}
+
+ActEachPass::~ActEachPass() = default;
 
 bool HasBorder(Window& w) {
     w.Touch();

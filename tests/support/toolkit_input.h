@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "core/controls.h"
 #include "platform/toolkit.h"
@@ -17,6 +19,22 @@ void InjectClose(Toolkit& tk, Window& w);
 void InjectControlClick(Toolkit& tk, Window& w, const Control& c);
 // Picks a combo box item as a click in its open list does.
 void InjectComboPick(Toolkit& tk, Window& w, ComboBox& c, int32_t index);
+
+// Runs `act` from inside the toolkit's own loops (Run's and a modal window's), once in each pass
+// a millisecond or more after the last, for as long as it lives: the player at a modal window
+// that blocks its caller. It is the timer of a hidden window of its own, on the real clock, so
+// that it runs even where the toolkit's clock is a manual one that only the test moves.
+class ActEachPass {
+public:
+    ActEachPass(Toolkit& tk, std::function<void()> act);
+    ~ActEachPass();
+    ActEachPass(const ActEachPass&) = delete;
+    ActEachPass& operator=(const ActEachPass&) = delete;
+
+private:
+    class Driver;
+    std::unique_ptr<Driver> driver_;
+};
 
 // Whether the toolkit gives the window a border and a title bar.
 bool HasBorder(Window& w);

@@ -1,6 +1,7 @@
 // The reference device's recording without a window: which two-triangle strips become one
-// rectangle command, which are culled or dropped for lack of area, and when a strip with a
-// texture whose image is unknown is refused.
+// rectangle command, which are culled or dropped for lack of area, when a strip with a texture
+// whose image is unknown is refused, and that a recording draws only such rectangles, over a
+// clear or over the frame as it stands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,21 +72,83 @@ TEST(Record, AStripWithATextureOfUnknownImageIsRefusedUnlessCulled) {
     StripState s;
     s.textured = true;
     std::vector<DrawCommand> out;
-    std::vector<Triangle> scratch;
     const std::vector<TLVertex> drawn = Strip(0, 0, 10, 5), culled = Strip(0, 0, -10, 5);
     EXPECT_FALSE(RecordRectangle(drawn.data(), s, out));
     EXPECT_TRUE(RecordRectangle(culled.data(), s, out));
-    EXPECT_FALSE(RecordTriangles(drawn.data(), 2, s, scratch, out));
     EXPECT_TRUE(out.empty());
 
     s.image = MakeRasterImage({0xFF000000u, 0x80FFFFFFu}, 2, 1);
     EXPECT_FALSE(s.image->opaque);
     ASSERT_TRUE(RecordRectangle(drawn.data(), s, out));
-    ASSERT_TRUE(RecordTriangles(drawn.data(), 2, s, scratch, out));
-    ASSERT_EQ(out.size(), 3u);  // the rectangle, then its two triangles
-    for (const DrawCommand& c : out) EXPECT_EQ(c.image, s.image);
-    EXPECT_EQ(out[1].kind, DrawCommand::kTriangle);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].image, s.image);
     EXPECT_TRUE(MakeRasterImage({0xFF000000u, 0xFFFFFFFFu}, 2, 1)->opaque);
+}
+
+// The pixel (x, y) of the recording's frame.
+uint32_t At(Recording& r, int x, int y) { return r.Frame().pixels[size_t(y) * size_t(r.Width()) + size_t(x)]; }
+
+void Draw(Recording& r) {
+    ResizeFrame(r.Frame(), r.Width(), r.Height());
+    r.Stop();
+    r.Draw();
+    r.Shown();
+}
+
+// What the game never draws is refused, and draws nothing: strips of other lengths, a slanted
+// one, and the same rectangle with its corners in another order.
+TEST(Recording, RecordsOnlyTwoTriangleAxisAlignedRectangles) {
+    const std::vector<TLVertex> quad = Strip(2, 2, 8, 4);
+    std::vector<TLVertex> slanted = quad;
+    slanted[3].X = 12;
+    const std::vector<TLVertex> turned{quad[1], quad[3], quad[0], quad[2]};
+    std::vector<TLVertex> longer = quad;
+    longer.push_back(TLVertex{14, 2, 0, 1, 0xFF8040C0u, 0, 1, 0});
+    struct Case {
+        const char* name;
+        const std::vector<TLVertex>* v;
+        uint32_t triangles;
+    };
+    for (const Case& c : {Case{"one triangle", &quad, 1}, Case{"three triangles", &longer, 3},
+                          Case{"slanted", &slanted, 2}, Case{"corners in another order", &turned, 2}}) {
+        SCOPED_TRACE(c.name);
+        Recording r;
+        r.Clear(0x102030, 16, 8);
+        EXPECT_FALSE(r.Record(c.v->data(), c.triangles, StripState{}));
+        Draw(r);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) ASSERT_EQ(At(r, x, y), 0xFF102030u) << x << "," << y;
+    }
+    Recording r;
+    r.Clear(0x102030, 16, 8);
+    EXPECT_TRUE(r.Record(quad.data(), 2, StripState{}));
+    Draw(r);
+    EXPECT_EQ(At(r, 3, 3), 0xFF8040C0u);
+    EXPECT_EQ(At(r, 12, 3), 0xFF102030u);
+}
+
+// A clear starts the recording afresh, dropping what came before it; a recording resumed after
+// the frame was drawn goes on top of it and asks for the target's pixels first.
+TEST(Recording, AClearStartsAfreshAndAResumedRecordingGoesOnTop) {
+    Recording r;
+    EXPECT_FALSE(r.Active());
+    const std::vector<TLVertex> left = Strip(0, 0, 4, 4), right = Strip(4, 0, 4, 4);
+    r.Resume(8, 4);
+    EXPECT_TRUE(r.Active());
+    EXPECT_TRUE(r.OverShown());
+    ASSERT_TRUE(r.Record(left.data(), 2, StripState{}));
+    r.Clear(0x000000FF, 8, 4);  // the strip before it no longer counts
+    EXPECT_FALSE(r.OverShown());
+    Draw(r);
+    EXPECT_FALSE(r.Active());
+    EXPECT_EQ(At(r, 1, 1), 0xFF0000FFu);
+
+    r.Resume(8, 4);
+    ASSERT_TRUE(r.Record(right.data(), 2, StripState{}));
+    r.Stop();
+    r.Draw();  // over the frame as it stood
+    EXPECT_EQ(At(r, 1, 1), 0xFF0000FFu);
+    EXPECT_EQ(At(r, 5, 1), 0xFF8040C0u);
 }
 
 }  // namespace

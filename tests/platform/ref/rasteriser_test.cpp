@@ -47,15 +47,6 @@ DrawCommand Quad(float x, float y, float w, float h, std::shared_ptr<const Raste
     return q;
 }
 
-DrawCommand Triangle(float x, float y) {
-    DrawCommand t;
-    t.kind = DrawCommand::kTriangle;
-    t.corners[0] = {x, y, 255, 0, 0, 0, 0};
-    t.corners[1] = {x + 9, y + 2, 0, 255, 0, 1, 0};
-    t.corners[2] = {x + 3, y + 8, 0, 0, 255, 0, 1};
-    return t;
-}
-
 TEST(RasteriserTest, AFrameDrawnOverTheLastIsTheFrameDrawnFromNothing) {
     const auto opaque = Image(true), keyed = Image(false), other = Image(true);
     const DrawCommand back = Quad(0, 0, kW, kH, opaque, 200);
@@ -71,7 +62,7 @@ TEST(RasteriserTest, AFrameDrawnOverTheLastIsTheFrameDrawnFromNothing) {
         {"nothing changed", {Clear(0x102030), back, brick1, brick2, ball, paddle}, false},
         {"the ball moved onto a brick", {Clear(0x102030), back, brick1, brick2, Quad(8, 3, 6, 6, keyed), paddle}, false},
         {"a brick gone", {Clear(0x102030), back, brick2, Quad(8, 4, 6, 6, keyed), paddle}, false},
-        {"a triangle added", {Clear(0x102030), back, brick2, Quad(8, 4, 6, 6, keyed), paddle, Triangle(20, 12)}, false},
+        {"a quad added", {Clear(0x102030), back, brick2, Quad(8, 4, 6, 6, keyed), paddle, Quad(20, 12, 9, 8, nullptr, 40)}, false},
         {"a clear after the backdrop", {Clear(0x102030), back, brick2, Clear(0x445566), paddle}, true},
         {"the backdrop's colour changed", {Clear(0x102030), Quad(0, 0, kW, kH, opaque, 120), brick2, paddle}, true},
         {"the backdrop's image changed", {Clear(0x102030), Quad(0, 0, kW, kH, other, 120), brick2, paddle}, true},

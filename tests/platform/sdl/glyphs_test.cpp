@@ -136,15 +136,16 @@ TEST_F(ToolkitTest, MessageBoxMeasuresAndDrawsItsTextWithTheGlyphsOfItsScript) {
     std::vector<int32_t> widths;
     for (const std::string& shown : {path, questions}) {
         bool held = false;
-        tk->OnIdle([&] {
-            Window* box = tk->GetImpl().windows.back();
-            ASSERT_EQ(box->Caption(), "kiv");
-            held = AtlasHolds(*box, shown);
-            widths.push_back(box->ClientWidth());
-            test::InjectKeyDown(*tk, *box, key::Return);
-        });
-        ShowMessageBox(*tk, "kiv", "Cannot open " + shown);
-        tk->OnIdle(nullptr);
+        {
+            test::ActEachPass player(*tk, [&] {
+                Window* box = tk->GetImpl().windows.back();
+                ASSERT_EQ(box->Caption(), "kiv");
+                held = AtlasHolds(*box, shown);
+                widths.push_back(box->ClientWidth());
+                test::InjectKeyDown(*tk, *box, key::Return);
+            });
+            ShowMessageBox(*tk, "kiv", "Cannot open " + shown);
+        }
         EXPECT_TRUE(held) << shown;
     }
     ASSERT_EQ(widths.size(), 2u);

@@ -119,17 +119,6 @@ const GoldenCase kCases[] = {
          t.Strip(GraphicsTest::Quad(3.5f, 3.25f, 10.5f, 9.75f, 0x00FFA000));
          t.Strip(GraphicsTest::Quad(16.49f, 16.51f, 12.02f, 11.0f, 0x0000A0FF));
      }},
-    // A strip that is no rectangle: two slanted triangles, textured and vertex-coloured, drawn
-    // by the plain triangle path (one level for rounding the interpolated colours).
-    {"slanted_strip", 64, 48, {1, 0},
-     [](GoldenTest& t) {
-         auto tex = t.Load("s.bmp", 8, 8, Checks);
-         t.Bind(tex);
-         t.Strip({{6, 4, 0, 1, 0x00FFFFFF, 0, 0, 0},
-                  {58, 10, 0, 1, 0x00FF8080, 0, 1, 0},
-                  {2, 40, 0, 1, 0x008080FF, 0, 0, 1},
-                  {50, 44, 0, 1, 0x0080FF80, 0, 1, 1}});
-     }},
     // Text over a quad, and a quad drawn after the text covering part of it.
     {"text_between_quads", 120, 40, {0, 0},
      [](GoldenTest& t) {

@@ -103,20 +103,21 @@ TEST_F(ToolkitTest, MessageBoxIsAModalWindowThatEnterEscapeAndOkDismiss) {
     for (const char* how : {"Return", "Escape", "OK"}) {
         Window* box = nullptr;
         int idles = 0;
-        tk->OnIdle([&] {
-            ++idles;
-            for (Window* w : tk->GetImpl().windows)
-                if (w->Caption() == "kiv") box = w;
-            ASSERT_NE(box, nullptr);
-            if (idles != 2) return;  // once it has drawn a frame
-            if (std::string(how) == "Return") test::InjectKeyDown(*tk, *box, key::Return);
-            if (std::string(how) == "Escape") test::InjectKeyDown(*tk, *box, key::Escape);
-            if (std::string(how) == "OK") test::InjectControlClick(*tk, *box, *box->Controls().back());
-            // Meanwhile the window under it takes no input.
-            test::InjectKeyDown(*tk, setup, 'A');
-        });
-        ShowMessageBox(*tk, "kiv", kSaveFailed);
-        tk->OnIdle(nullptr);
+        {
+            test::ActEachPass player(*tk, [&] {
+                ++idles;
+                for (Window* w : tk->GetImpl().windows)
+                    if (w->Caption() == "kiv") box = w;
+                ASSERT_NE(box, nullptr);
+                if (idles != 2) return;  // once it has drawn a frame
+                if (std::string(how) == "Return") test::InjectKeyDown(*tk, *box, key::Return);
+                if (std::string(how) == "Escape") test::InjectKeyDown(*tk, *box, key::Escape);
+                if (std::string(how) == "OK") test::InjectControlClick(*tk, *box, *box->Controls().back());
+                // Meanwhile the window under it takes no input.
+                test::InjectKeyDown(*tk, setup, 'A');
+            });
+            ShowMessageBox(*tk, "kiv", kSaveFailed);
+        }
         EXPECT_GE(idles, 2) << how;
         // Gone once dismissed.
         EXPECT_EQ(std::count(tk->GetImpl().windows.begin(), tk->GetImpl().windows.end(), box), 0) << how;
@@ -127,7 +128,7 @@ TEST_F(ToolkitTest, MessageBoxIsAModalWindowThatEnterEscapeAndOkDismiss) {
 TEST_F(ToolkitTest, MessageBoxWrapsItsTextToTheScreen) {
     int clientWidth = 0, clientHeight = 0;
     std::string shown;
-    tk->OnIdle([&] {
+    test::ActEachPass player(*tk, [&] {
         Window* box = tk->GetImpl().windows.back();
         ASSERT_EQ(box->Caption(), "kiv");
         clientWidth = box->ClientWidth();

@@ -165,7 +165,7 @@ TEST_F(ToolkitTest, AHandlerMayRunAModalLoopOfItsOwn) {
         confirm.Hide();
     };
     setup.ok.OnClick = [&] {
-        tk->OnIdle([&] {
+        test::ActEachPass player(*tk, [&] {
             // The setup window is blocked; the dialog takes the click.
             if (++idles == 1) {
                 test::InjectControlClick(*tk, setup, setup.cancel);
@@ -173,7 +173,6 @@ TEST_F(ToolkitTest, AHandlerMayRunAModalLoopOfItsOwn) {
             }
         });
         confirm.Show(true, &setup);
-        tk->OnIdle(nullptr);
     };
     int cancels = 0;
     setup.cancel.OnClick = [&] { ++cancels; };

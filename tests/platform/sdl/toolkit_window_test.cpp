@@ -282,20 +282,21 @@ TEST_F(ToolkitTest, ModalWindowTakesAllInputUntilHiddenWhileTimersTick) {
     auto& modal = Make(d);
     owner.Show();
     int idles = 0;
-    tk->OnIdle([&] {
-        ++idles;
-        clock.AdvanceMillis(10);
-        if (idles == 1) {
-            test::InjectKeyDown(*tk, owner, 'A');
-            test::InjectClick(*tk, owner, 1, 1);
-            test::InjectMouseMove(*tk, owner, 3, 3);
-            test::InjectClose(*tk, owner);
-            test::InjectKeyDown(*tk, modal, 'B');
-        }
-        if (idles == 3) modal.Hide();
-    });
-    modal.Show(true, &owner);
-    tk->OnIdle(nullptr);
+    {
+        test::ActEachPass player(*tk, [&] {
+            ++idles;
+            clock.AdvanceMillis(10);
+            if (idles == 1) {
+                test::InjectKeyDown(*tk, owner, 'A');
+                test::InjectClick(*tk, owner, 1, 1);
+                test::InjectMouseMove(*tk, owner, 3, 3);
+                test::InjectClose(*tk, owner);
+                test::InjectKeyDown(*tk, modal, 'B');
+            }
+            if (idles == 3) modal.Hide();
+        });
+        modal.Show(true, &owner);
+    }
 
     EXPECT_EQ(idles, 3);
     EXPECT_FALSE(modal.Visible());
@@ -317,9 +318,10 @@ TEST_F(ToolkitTest, ModalShowReturnsWhenTheWindowUnloads) {
     auto& owner = Make(GameDesign());
     auto& modal = Make(GameDesign());
     owner.Show();
-    tk->OnIdle([&] { test::InjectClose(*tk, modal); });
-    modal.Show(true, &owner);
-    tk->OnIdle(nullptr);
+    {
+        test::ActEachPass player(*tk, [&] { test::InjectClose(*tk, modal); });
+        modal.Show(true, &owner);
+    }
     EXPECT_FALSE(modal.Loaded());
     EXPECT_EQ(modal.got.unloads, 1);
     // Nothing is left blocking the owner.
@@ -352,7 +354,7 @@ TEST_F(ToolkitTest, RunLeavesOnlyByTheProgramsEnd) {
     auto& w = Make(GameDesign());
     w.Show();
     int idles = 0;
-    tk->OnIdle([&] {
+    test::ActEachPass player(*tk, [&] {
         if (++idles == 3) test::InjectKeyDown(*tk, w, key::Escape);
         if (!w.got.keys.empty()) tk->End(0);
     });

@@ -44,6 +44,78 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     wi.positioned = false;
 }
 
+// A modal window's owner gets the focus back when the window goes (FocusOnward), and the window
+// stays above it; a window shown otherwise has no owner.
+void TieToOwner(Window& w, Window* owner) {
+    Window::Impl& wi = w.GetImpl();
+    const bool owned = owner && owner != &w && owner->Loaded();
+    wi.owner = owned ? owner : nullptr;
+    if (owned) SDL_SetWindowModalFor(wi.sdl, owner->GetImpl().sdl);
+    // A window with a dialog's border is a dialog to the window manager, told before every map
+    // (and before its frame is asked for, which depends on the kind).
+    if (wi.border == BorderStyle::FixedDialog)
+        x11::SetDialogHints(X11WindowOf(wi.sdl),
+                            {X11WindowOf(owned ? owner->GetImpl().sdl : nullptr), owned, !w.Design().showInTaskbar});
+}
+
+// Places the window at its first showing, maps it, raises it and gives it the focus.
+void ShowNativeWindow(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    // Centred for the size it has now, which may differ from its design size. The windows with
+    // controls go where panels and docks leave room, frame and all; the game window's display
+    // is the graphics layer's to keep.
+    const bool place = !wi.positioned && w.Design().drawsControls && !wi.toolkit->headless;
+    FrameExtents frame;
+    const bool frameKnown =
+        place && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right, frame.top, frame.bottom);
+    if (place) {
+        // Its controls sit where the design puts them: a manager that shrinks windows to fit a
+        // small screen (icewm) would cut off its buttons.
+        if (wi.border == BorderStyle::Sizable) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(wi.sdl, &width, &height);
+            SDL_SetWindowMinimumSize(wi.sdl, width, height);
+        }
+        MoveIntoUsableArea(w, frame);
+    } else if (!wi.positioned) {
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
+        SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    wi.positioned = true;
+    EnsureControlSurface(*wi.toolkit, w);
+    if (!wi.visible && wi.imgui) FocusFirstControl(w);
+    SDL_ShowWindow(wi.sdl);
+    // A manager that did not state its frame in time has done so by the map, as a rule. (A GL
+    // renderer for the controls makes the window anew, under another X id.)
+    const x11::XWindowRef shown = X11WindowOf(wi.sdl);
+    if (place && !frameKnown && x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom))
+        MoveIntoUsableArea(w, frame);
+    SDL_RaiseWindow(wi.sdl);
+    x11::FocusWithoutManager(shown);
+    wi.visible = true;
+    wi.toolkit->framesOwed = Toolkit::Impl::kFramesAfterChange;
+    wi.toolkit->lastChangeTicks = SDL_GetTicks();
+}
+
+// Pumps until the window is hidden or unloaded; meanwhile it holds the input.
+void RunModalLoop(Window& w) {
+    Toolkit::Impl& tk = *w.GetImpl().toolkit;
+    tk.modalStack.push_back(&w);
+    struct Pop {
+        Toolkit::Impl& tk;
+        Window* w;
+        ~Pop() {
+            auto it = std::find(tk.modalStack.rbegin(), tk.modalStack.rend(), w);
+            if (it != tk.modalStack.rend()) tk.modalStack.erase(std::next(it).base());
+        }
+    } pop{tk, &w};
+    while (w.Visible()) {
+        tk.Pump(false);
+        if (!w.Visible()) break;
+        tk.Wait();
+    }
+}
+
 }  // namespace
 
 void EnsureControlSurface(Toolkit::Impl& tk, Window& w) {
@@ -101,66 +173,9 @@ bool Window::Loaded() const { return impl_->loaded; }
 
 void Window::Show(bool modal, Window* owner) {
     Touch();
-    Impl& wi = *impl_;
-    const bool owned = modal && owner && owner != this && owner->Loaded();
-    wi.owner = owned ? owner : nullptr;
-    if (owned) SDL_SetWindowModalFor(wi.sdl, owner->impl_->sdl);
-    // A window with a dialog's border is a dialog to the window manager, told before every map
-    // (and before its frame is asked for, which depends on the kind).
-    const x11::XWindowRef xwindow = X11WindowOf(wi.sdl);
-    if (wi.border == BorderStyle::FixedDialog)
-        x11::SetDialogHints(xwindow, {X11WindowOf(owned ? owner->impl_->sdl : nullptr), owned, !design_.showInTaskbar});
-    // Centred for the size it has now, which may differ from its design size. The windows with
-    // controls go where panels and docks leave room, frame and all; the game window's display
-    // is the graphics layer's to keep.
-    const bool place = !wi.positioned && design_.drawsControls && !wi.toolkit->headless;
-    FrameExtents frame;
-    const bool frameKnown = place && x11::FrameExtents(xwindow, 300, frame.left, frame.right, frame.top, frame.bottom);
-    if (place) {
-        // Its controls sit where the design puts them: a manager that shrinks windows to fit a
-        // small screen (icewm) would cut off its buttons.
-        if (wi.border == BorderStyle::Sizable) {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(wi.sdl, &width, &height);
-            SDL_SetWindowMinimumSize(wi.sdl, width, height);
-        }
-        MoveIntoUsableArea(*this, frame);
-    } else if (!wi.positioned) {
-        const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
-        SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    }
-    wi.positioned = true;
-    EnsureControlSurface(*wi.toolkit, *this);
-    if (!wi.visible && wi.imgui) FocusFirstControl(*this);
-    SDL_ShowWindow(wi.sdl);
-    // A manager that did not state its frame in time has done so by the map, as a rule. (A GL
-    // renderer for the controls makes the window anew, under another X id.)
-    const x11::XWindowRef shown = X11WindowOf(wi.sdl);
-    if (place && !frameKnown && x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom))
-        MoveIntoUsableArea(*this, frame);
-    SDL_RaiseWindow(wi.sdl);
-    x11::FocusWithoutManager(shown);
-    wi.visible = true;
-    wi.toolkit->framesOwed = Toolkit::Impl::kFramesAfterChange;
-    wi.toolkit->lastChangeTicks = SDL_GetTicks();
-    if (!modal) return;
-
-    Toolkit::Impl& tk = *wi.toolkit;
-    tk.modalStack.push_back(this);
-    struct Pop {
-        Toolkit::Impl& tk;
-        Window* w;
-        ~Pop() {
-            auto it = std::find(tk.modalStack.rbegin(), tk.modalStack.rend(), w);
-            if (it != tk.modalStack.rend()) tk.modalStack.erase(std::next(it).base());
-        }
-    } pop{tk, this};
-    auto showing = [this] { return impl_->loaded && impl_->visible; };
-    while (showing()) {
-        tk.Pump(false);
-        if (!showing()) break;
-        tk.Wait();
-    }
+    TieToOwner(*this, modal ? owner : nullptr);
+    ShowNativeWindow(*this);
+    if (modal) RunModalLoop(*this);
 }
 
 void Window::Hide() {

@@ -31,6 +31,8 @@ Program::Program(Toolkit& toolkit, ClsKiv::RootFactory createRoot)
       frmAccept(toolkit, Gfx, frmEnum, [this] { StartGame(*this); }) {
     frmEnum.SetAccept(frmAccept);
     Gfx.SetSetupLists({&frmEnum.cmbAdapters, &frmEnum.cmbDevice, &frmEnum.cmbRes});
+    // The toolkit runs this before it destroys the window, so the textures, the font and the
+    // device go while the window they draw into stands.
     frmMain.UnloadHandler = [this] {
         ReleaseTextures(Textures);
         Gfx.Unload();
@@ -38,7 +40,8 @@ Program::Program(Toolkit& toolkit, ClsKiv::RootFactory createRoot)
     };
 }
 
-// On an error that ends the run, the textures and the device go before their window does.
+// However the run ends, the textures, then the font and the device go here, before the windows
+// (destroyed after this body) and the toolkit (which outlives the program, RunProgram) do.
 Program::~Program() {
     ReleaseTextures(Textures);
     Gfx.Unload();

@@ -26,8 +26,9 @@ StartUp::StartUp() {
     detail::PreferX11WithoutWayland();
     const bool askedHeadless = askedForDriver && gfx::detail::IsHeadlessVideoDriver(requested);
     if (!askedHeadless) x11::HandleXErrorsBeforeVideo();
-    // The guardian gives the desktop its mode back should the game die in full screen; a test
-    // that names a driver has no desktop of its own to guard. Both forks need a single thread.
+    // On a real display with no driver named, the guardian that gives the desktop its mode back
+    // should the game die in full screen. Both forks need a process with one thread, so both
+    // come before SDL starts any.
     if (!askedForDriver) x11::StartModeGuardian();
     // On a real display (a driver named in SDL_VIDEODRIVER too), the hardware device type is
     // found out in a child process meanwhile: a broken GL driver then ends only the child.

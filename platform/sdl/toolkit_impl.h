@@ -1,5 +1,5 @@
 // Inside the SDL toolkit: what a window and the toolkit hold beyond their public faces,
-// shared by start-up (toolkit.cpp), the windows (window.cpp), the event pump (pump.cpp), the
+// shared by the toolkit (toolkit.cpp), the windows (window.cpp), the event pump (pump.cpp), the
 // window manager's side (window_manager.cpp), the key table and the drawing of controls.
 #pragma once
 

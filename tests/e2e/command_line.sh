@@ -29,7 +29,7 @@ for args in "--fullscreen" "-v" "--version extra"; do
   [[ ! -s "$WORK/out" ]] || fail "'$args' wrote to standard output: $(cat "$WORK/out")"
   grep -q "^kiv: .*'${args##* }'" "$WORK/err" || fail "'$args': the error does not name the argument: $(cat "$WORK/err")"
   grep -qF -- "--help" "$WORK/err" || fail "'$args': the error gives no hint of --help"
-  # Refused before the toolkit starts, which would say that there is no display.
+  # Refused before start-up, which would say that there is no display.
   if grep -q "No display" "$WORK/err"; then fail "'$args' got as far as looking for a display"; fi
 done
 

@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/toolkit_impl.h"
@@ -26,14 +29,26 @@
 namespace kiv::test {
 namespace {
 
+// SDL's X11 driver on the Xvfb, for the test; the driver and display asked before come back after.
 class OnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
+        for (auto& [name, value] : saved_)
+            if (const char* v = std::getenv(name)) value = v;
         setenv("DISPLAY", x_.Name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
-    void TearDown() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_)
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+    }
     XClient x_;
+
+private:
+    std::pair<const char*, std::optional<std::string>> saved_[2] = {{"DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}};
 };
 
 enum class Handling { XlibOwn, StartUps };

@@ -26,6 +26,9 @@ packages=(
   # the window managers players have (GNOME's metacity, Xfce's xfwm4, KDE's KWin, icewm) and
   # the session bus they start under
   metacity xfwm4 kwin-x11 icewm dbus-user-session dbus-x11
+  # each end-to-end case's own session bus (dbus-daemon; its dbus-run-session gives the managers
+  # and a program run as another user theirs) and dbus-send (dbus-bin), which asks it who is on it
+  dbus-daemon dbus-bin
   # Wayland: sway headless with Xwayland, GNOME's mutter and KDE's kwin_wayland; grim takes
   # screenshots; the protocol headers and scanner build the test's virtual pointer and keyboard
   sway xwayland grim mutter kwin-wayland wtype

@@ -26,7 +26,6 @@ kiv_windows() {
     echo "$id $(xdotool getwindowname "$id" 2>/dev/null)"
   done
 }
-box_shown() { [[ -n "$(message_box)" ]]; }
 
 # on_display_1 SCREEN_CHOICE: a saved game on display 1 (0 full screen, 1 windowed).
 on_display_1() {
@@ -36,7 +35,7 @@ on_display_1() {
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
   sleep 0.3
   press_key "$setup" Return
-  wait_until 10 box_shown || fail "no message for a game on display 1 (windows on screen 0: $(kiv_windows 0))"
+  wait_until 10 has_message_box || fail "no message for a game on display 1 (windows on screen 0: $(kiv_windows 0))"
   # The message box is a window of the program too ("kiv"): any other there is the game's.
   shown=$(kiv_windows 0 | grep -v -e ' Enumeration$' -e ' kiv$' || true)
   [[ -z "$shown" ]] || fail "with the message up, the game shows on screen 0: $shown"

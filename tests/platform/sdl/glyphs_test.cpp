@@ -135,9 +135,12 @@ TEST_F(ToolkitTest, MessageBoxMeasuresAndDrawsItsTextWithTheGlyphsOfItsScript) {
     for (size_t i = 0; i < CodePoints(kGreek).size(); ++i) questions += "?";
     std::vector<int32_t> widths;
     for (const std::string& shown : {path, questions}) {
-        bool held = false;
+        bool held = false, acted = false;
         {
             test::ActEachPass player(*tk, [&] {
+                // Once per box: under load another pass can come before the Return is taken.
+                if (acted) return;
+                acted = true;
                 Window* box = tk->GetImpl().windows.back();
                 ASSERT_EQ(box->Caption(), "kiv");
                 held = AtlasHolds(*box, shown);

@@ -14,6 +14,9 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/kiv-e2e-$CASE.XXXXXX")
 # cases run side by side never see each other's.
 export KIV_E2E_RUN="$WORK"
 export XDG_CONFIG_HOME="$WORK/config"
+# Caches go there too, not into the home folder: the GL driver's shaders, the window managers'
+# logs and sessions, the sockets of the accessibility bus and of dconf they start.
+export XDG_CACHE_HOME="$WORK/cache"
 SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME"
 # The program must find the display as a player's session gives it, never a headless driver.

@@ -6,13 +6,14 @@
 . "$(dirname "$0")/lib.sh"
 
 start_x 800x600 --wm
-export XDG_CACHE_HOME="$WORK/cache"
+# A cache folder of the program's own, apart from the one openbox logs into.
+export XDG_CACHE_HOME="$WORK/program-cache"
 mkdir -p "$XDG_CACHE_HOME"
 
-# play_saved RENDERER: a saved windowed game with the confirmation skipped, begun and ended with
+# play_renderer RENDERER: a saved windowed game with the confirmation skipped, begun and ended with
 # Escape. Ok saves what the setup window showed. Where the reference renderer is listed alone,
 # a saved position 1 does not exist and the setup window reads it as position 0.
-play_saved() {
+play_renderer() {
   write_settings 1 0 "$1" 0 1
   start_kiv
   local setup game
@@ -29,14 +30,14 @@ no_shader_cache() {
 }
 
 unset KIV_SOFTWARE_HAL
-play_saved 1
+play_renderer 1
 expect_settings 1 0 0 0 1
 no_shader_cache "the probe on llvmpipe, a game on the reference renderer"
 
 export KIV_SOFTWARE_HAL=1
-play_saved 1
+play_renderer 1
 expect_settings 1 0 1 0 1 # two renderers listed: position 1 is the reference one
 no_shader_cache "the probe with KIV_SOFTWARE_HAL=1 (GL started), a game on the reference renderer"
-play_saved 0
+play_renderer 0
 expect_settings 1 0 0 0 1
 pass "llvmpipe is offered as the hardware renderer only with KIV_SOFTWARE_HAL=1; the probe writes no shader cache"

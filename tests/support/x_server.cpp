@@ -116,4 +116,19 @@ unsigned long XClient::Focus() {
 
 unsigned long XClient::Root() { return DefaultRootWindow(display_); }
 
+void RequestOnAGoneWindow(Display* display, GoneWindowRequest request) {
+    const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    if (request == GoneWindowRequest::SendEvent) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = gone;
+        e.xclient.format = 32;
+        XSendEvent(display, gone, False, NoEventMask, &e);
+    } else {
+        XMapWindow(display, gone);
+    }
+    XSync(display, False);
+}
+
 }  // namespace kiv::test

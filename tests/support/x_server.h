@@ -64,4 +64,9 @@ private:
     Display* display_ = nullptr;
 };
 
+// A request on a window that has been destroyed, sent on `display` and waited for: a client
+// message (the kind of error the program ignores) or a map (one that still ends the program).
+enum class GoneWindowRequest { SendEvent, MapWindow };
+void RequestOnAGoneWindow(Display* display, GoneWindowRequest request);
+
 }  // namespace kiv::test

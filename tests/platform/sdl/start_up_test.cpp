@@ -104,32 +104,19 @@ TEST_F(OnXvfb, SdlWakingAClosedWindowEndsTheProgramOnlyWithoutStartUpsHandlers) 
     EXPECT_EXIT(CloseWindowWhileSdlWakesIt(Handling::StartUps), ::testing::ExitedWithCode(0), "");
 }
 
-enum class Request { SendEvent, MapWindow };
-
-// REQUEST on a window that has been destroyed, once start-up has put its handler in front of
-// SDL's; the program ends with status 0 where the error did not end it.
-[[noreturn]] void ToAGoneWindowAfterStartUp(Request request) {
+// A request on a window that has gone, once start-up has put its handler in front of SDL's;
+// the program ends with status 0 where the error did not end it.
+[[noreturn]] void ToAGoneWindowAfterStartUp(GoneWindowRequest request) {
     StartUp started;
     Display* display = XOpenDisplay(nullptr);
     if (!display) std::exit(4);
-    const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
-    XDestroyWindow(display, gone);
-    if (request == Request::SendEvent) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = gone;
-        e.xclient.format = 32;
-        XSendEvent(display, gone, False, NoEventMask, &e);
-    } else {
-        XMapWindow(display, gone);
-    }
-    XSync(display, False);
+    RequestOnAGoneWindow(display, request);
     std::exit(0);
 }
 
 TEST_F(OnXvfb, InFrontOfSdlsHandlerOnlyASendToAGoneWindowIsIgnored) {
-    EXPECT_EXIT(ToAGoneWindowAfterStartUp(Request::SendEvent), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(ToAGoneWindowAfterStartUp(Request::MapWindow), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(ToAGoneWindowAfterStartUp(GoneWindowRequest::SendEvent), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ToAGoneWindowAfterStartUp(GoneWindowRequest::MapWindow), ::testing::ExitedWithCode(1),
                 "BadWindow[^\n]*\n[^\n]*X_MapWindow");
 }
 

@@ -14,33 +14,21 @@
 namespace kiv::x11 {
 namespace {
 
-enum class Request { SendEvent, MapWindow };
-
-// REQUEST on a window that has been destroyed, with our handler in front of Xlib's; the program
-// ends with status 0 where the error did not end it.
-[[noreturn]] void ToAGoneWindow(const char* display, Request request) {
+// A request on a window that has gone, with our handler in front of Xlib's; the program ends
+// with status 0 where the error did not end it.
+[[noreturn]] void ToAGoneWindow(const char* display, test::GoneWindowRequest request) {
     HandleXErrorsBeforeVideo();
     Display* dpy = XOpenDisplay(display);
     if (!dpy) std::exit(4);
-    const ::Window gone = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 8, 8, 0, 0, 0);
-    XDestroyWindow(dpy, gone);
-    if (request == Request::SendEvent) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = gone;
-        e.xclient.format = 32;
-        XSendEvent(dpy, gone, False, NoEventMask, &e);
-    } else {
-        XMapWindow(dpy, gone);
-    }
-    XSync(dpy, False);
+    test::RequestOnAGoneWindow(dpy, request);
     std::exit(0);
 }
 
 TEST(XErrors, OnlyASendToAGoneWindowIsIgnored) {
     test::Xvfb server;
-    EXPECT_EXIT(ToAGoneWindow(server.Name().c_str(), Request::SendEvent), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(ToAGoneWindow(server.Name().c_str(), Request::MapWindow), ::testing::ExitedWithCode(1),
+    using test::GoneWindowRequest;
+    EXPECT_EXIT(ToAGoneWindow(server.Name().c_str(), GoneWindowRequest::SendEvent), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ToAGoneWindow(server.Name().c_str(), GoneWindowRequest::MapWindow), ::testing::ExitedWithCode(1),
                 "BadWindow[^\n]*\n[^\n]*X_MapWindow");
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -179,7 +180,7 @@ bool PollTimers(Toolkit::Impl& tk) {
 // recorded. Returns whether anything ran or still waits for a frame.
 bool DrawWindows(Toolkit::Impl& tk, bool draw) {
     bool pending = false;
-    std::vector<Action> actions;
+    std::vector<std::pair<Window*, Action>> actions;
     const std::vector<Window*> windows = tk.windows;
     for (Window* w : windows) {
         if (!tk.IsRegistered(w)) continue;
@@ -189,17 +190,23 @@ bool DrawWindows(Toolkit::Impl& tk, bool draw) {
             pending = pending || !wi.queued.empty() || !wi.afterFrame.empty();
             continue;
         }
-        if (wi.visible && wi.imgui) DrawControlWindow(*w, actions);
-        for (Action& a : wi.queued) actions.push_back(std::move(a));
+        std::vector<Action> own;
+        if (wi.visible && wi.imgui) DrawControlWindow(*w, own);
+        for (Action& a : wi.queued) own.push_back(std::move(a));
+        for (Action& a : own) actions.emplace_back(w, std::move(a));
         wi.queued.clear();
         wi.keyInFrame = false;
         for (SDL_Event& e : wi.afterFrame) SDL_PushEvent(&e);
         wi.afterFrame.clear();
     }
     // Every frame is presented and no ImGui context is current: handlers may open windows,
-    // run modal loops or end the program.
+    // run modal loops or end the program. What the player did in a window that an earlier
+    // handler has hidden or unloaded is dropped, as its key or click would have been had it
+    // come a moment later: a second Return at the setup window must not start a second game
+    // inside the first.
     pending = pending || !actions.empty();
-    for (Action& a : actions) a();
+    for (auto& [w, a] : actions)
+        if (tk.IsRegistered(w) && w->Visible()) a();
     return pending;
 }
 

@@ -216,6 +216,19 @@ TEST_F(Confirmation, ATickedBoxSavedEarlierSkipsTheWindow) {
     EXPECT_EQ(rig.settings.Read("kiv").GetInt16("cmbBox", "screen", -9), 1);
 }
 
+// Return twice at the setup window, the second reaching it only after the first has hidden it
+// for the game (a key in flight, a repeat): one game starts, not a second inside the first.
+TEST_F(Confirmation, ASecondReturnAfterTheGameStartedStartsNothing) {
+    rig.WriteSettings("[check]\ncheck1=1\n[cmbBox]\nadapters=1\nrenderer=0\nres=1\nscreen=1\n");
+    rig.Load();
+    rig.Pump();
+    test::InjectKeyDown(*rig.tk, frm, key::Return);
+    test::InjectKeyDown(*rig.tk, frm, key::Return);
+    rig.Pump(10);
+    EXPECT_FALSE(frm.Visible());
+    EXPECT_EQ(rig.starts.size(), 1u);
+}
+
 TEST_F(Confirmation, CancelSavesNothingAndKeepsTheTick) {
     rig.Load();
     Play(&acc.CancelButton, /*tick=*/true);

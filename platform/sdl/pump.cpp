@@ -140,10 +140,12 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     if (!w) return;
     Window::Impl& wi = w->GetImpl();
     const Target t{*w, wi, w->Design().drawsControls && wi.imgui};
-    // While a modal window is up, the others take no input (their timers still tick).
+    // While a modal window is up, the others take no input (their timers still tick). A hidden
+    // window takes none either: what reaches it was in flight when it hid (the setup window's
+    // second Return, or a close, while the game plays).
     const Window* modal = tk.ActiveModal();
     const bool input = e.type != SDL_WINDOWEVENT || e.window.event == SDL_WINDOWEVENT_CLOSE;
-    if (input && modal && modal != w) return;
+    if (input && ((modal && modal != w) || !wi.visible)) return;
 
     switch (e.type) {
         case SDL_WINDOWEVENT: OnWindowEvent(tk, t, e.window, e); return;

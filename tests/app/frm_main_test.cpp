@@ -22,6 +22,8 @@ struct GameWindowRig : test::DummyDriverToolkit {
         window->Touch();  // the timers count from here
         drawsAtStart = random.Draws();
     }
+    // Shown, as the game shows it before its loop: a hidden window takes no input.
+    void Show() { window->Show(false, nullptr); }
     void AdvanceAndPump(uint64_t ms) {
         clock.AdvanceMillis(ms);
         tk->DoEvents();
@@ -34,6 +36,7 @@ struct GameWindowRig : test::DummyDriverToolkit {
 
 TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
     GameWindowRig rig;
+    rig.Show();
     test::InjectMouseMove(*rig.tk, *rig.window, 100, 200);
     rig.tk->DoEvents();
     EXPECT_EQ(rig.game.Sprites[SLOT_PADDLE].X, 100);
@@ -60,6 +63,7 @@ TEST(GameWindow, MouseMovesCarryTheWaitingBallAndAClickLaunchesItOnce) {
 
 TEST(GameWindow, OnlyEscapeStopsTheLoop) {
     GameWindowRig rig;
+    rig.Show();
     rig.game.Running = -1;
     test::InjectKeyDown(*rig.tk, *rig.window, 'A');
     test::InjectKeyDown(*rig.tk, *rig.window, key::Return);

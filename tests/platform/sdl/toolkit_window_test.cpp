@@ -314,6 +314,30 @@ TEST_F(ToolkitTest, ModalWindowTakesAllInputUntilHiddenWhileTimersTick) {
     EXPECT_EQ(owner.got.keys[0].first, 'C');
 }
 
+// What reaches a window after it hid was in flight (the setup window's second Return, or a
+// close, while the game plays): it is dropped, and the window takes input again once shown.
+TEST_F(ToolkitTest, AHiddenWindowTakesNoInput) {
+    auto& w = Make(GameDesign());
+    w.Show();
+    w.Hide();
+    test::InjectKeyDown(*tk, w, 'A');
+    test::InjectClick(*tk, w, 1, 1);
+    test::InjectMouseMove(*tk, w, 3, 3);
+    test::InjectClose(*tk, w);
+    tk->DoEvents();
+    EXPECT_TRUE(w.got.keys.empty());
+    EXPECT_EQ(w.got.clicks, 0);
+    EXPECT_TRUE(w.got.moves.empty());
+    EXPECT_TRUE(w.Loaded()) << "a close is input too";
+    EXPECT_EQ(w.got.unloads, 0);
+
+    w.Show();
+    test::InjectKeyDown(*tk, w, 'B');
+    tk->DoEvents();
+    ASSERT_EQ(w.got.keys.size(), 1u);
+    EXPECT_EQ(w.got.keys[0].first, 'B');
+}
+
 TEST_F(ToolkitTest, ModalShowReturnsWhenTheWindowUnloads) {
     auto& owner = Make(GameDesign());
     auto& modal = Make(GameDesign());

@@ -76,17 +76,24 @@ fps_text() {
 # counts FILE: the samples, one a line, as one line.
 counts() { tr '\n' ' ' <"$1" | sed 's/ $//'; }
 
+# sample_caption GAME: the windowed game's count, read from its caption every half second, into
+# $WORK/counts.
+sample_caption() {
+  local k
+  : >"$WORK/counts"
+  for ((k = 0; k < samples; ++k)); do
+    xdotool getwindowname "$1" | sed 's/^Frames Per Second: //' >>"$WORK/counts"
+    sleep 0.5
+  done
+}
+
 # windowed RENDERER: the caption's count every half second; prints the median.
 windowed() {
-  local r=$1 game k
+  local r=$1 game
   start_game "$r" 1 "$small"
   game=$(find_window "Frames Per Second: [0-9]+") || fail "renderer $r: no windowed game"
   sleep 1.5 # the first full second's sample
-  : >"$WORK/counts"
-  for ((k = 0; k < samples; ++k)); do
-    xdotool getwindowname "$game" | sed 's/^Frames Per Second: //' >>"$WORK/counts"
-    sleep 0.5
-  done
+  sample_caption "$game"
   end_game "$game"
   median <"$WORK/counts"
 }
@@ -146,11 +153,7 @@ xdotool windowmove "$game" 1124 100
 wait_until 5 sh -c "xwininfo -id $game | grep -q 'Absolute upper-left X: *11[0-9][0-9]$'" ||
   fail "the window did not move to the 50 Hz monitor: $(geometry "$game")"
 sleep 2
-: >"$WORK/counts"
-for ((k = 0; k < samples; ++k)); do
-  xdotool getwindowname "$game" | sed 's/^Frames Per Second: //' >>"$WORK/counts"
-  sleep 0.5
-done
+sample_caption "$game"
 end_game "$game"
 check "moved from 85 Hz to 50 Hz, renderer 0" "$(median <"$WORK/counts")"
 

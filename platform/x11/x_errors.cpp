@@ -18,6 +18,10 @@ XErrorHandler videos = nullptr;  // the video library's, found once it had start
 bool Ignored(const XErrorEvent& error) {
     // An event sent to a window destroyed meanwhile (the video library wakes its event wait that way).
     if (error.request_code == X_SendEvent && error.error_code == BadWindow) return true;
+    // Where a window is, asked of one that went meanwhile: the video library asks it of the
+    // manager's frame around its window, which the manager may destroy at any moment (openbox
+    // when a dialog hides), and makes nothing of the answer then.
+    if (error.request_code == X_TranslateCoords && error.error_code == BadWindow) return true;
     // The focus given to a window that went unmapped meanwhile: the server keeps the focus where it was.
     return error.request_code == X_SetInputFocus && error.error_code == BadMatch;
 }

@@ -3,8 +3,11 @@
 // Xlib's own handler prints the error and ends the program, whatever the error. One error a
 // correct program cannot avoid is an event sent to a window that has been destroyed meanwhile:
 // the video library wakes its event wait by sending an event to a window from a second
-// connection, and the server may destroy that window first when the game closes it. That error
-// is ignored; every other error goes on to the handlers it went to before.
+// connection, and the server may destroy that window first when the game closes it. Another is
+// asking where a window is when it has just gone: the video library asks that of the window
+// manager's frame, which the manager destroys when it likes. Those errors are ignored, and a
+// focus given to a window unmapped meanwhile; every other error goes on to the handlers it went
+// to before.
 #pragma once
 
 namespace kiv::x11 {

@@ -125,6 +125,10 @@ void RequestOnAGoneWindow(Display* display, GoneWindowRequest request) {
         e.xclient.window = gone;
         e.xclient.format = 32;
         XSendEvent(display, gone, False, NoEventMask, &e);
+    } else if (request == GoneWindowRequest::TranslateCoordinates) {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, gone, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     } else {
         XMapWindow(display, gone);
     }

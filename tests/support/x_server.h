@@ -65,8 +65,9 @@ private:
 };
 
 // A request on a window that has been destroyed, sent on `display` and waited for: a client
-// message (the kind of error the program ignores) or a map (one that still ends the program).
-enum class GoneWindowRequest { SendEvent, MapWindow };
+// message or a question of where it is (the kinds of error the program ignores), or a map (one
+// that still ends the program).
+enum class GoneWindowRequest { SendEvent, TranslateCoordinates, MapWindow };
 void RequestOnAGoneWindow(Display* display, GoneWindowRequest request);
 
 }  // namespace kiv::test

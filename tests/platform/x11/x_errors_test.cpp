@@ -1,5 +1,6 @@
 // What becomes of an error the X server reports, on a private Xvfb: a send to a window that has
-// gone is ignored, any other error still ends the program with Xlib's message. (In front of the
+// gone, or asking where it is, is ignored; any other error still ends the program with Xlib's
+// message. (In front of the
 // video library's handler: tests/platform/sdl/start_up_test.cpp.)
 #include "platform/x11/x_errors.h"
 
@@ -24,10 +25,12 @@ namespace {
     std::exit(0);
 }
 
-TEST(XErrors, OnlyASendToAGoneWindowIsIgnored) {
+TEST(XErrors, OnlyASendToOrAPositionOfAGoneWindowIsIgnored) {
     test::Xvfb server;
     using test::GoneWindowRequest;
     EXPECT_EXIT(ToAGoneWindow(server.Name().c_str(), GoneWindowRequest::SendEvent), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ToAGoneWindow(server.Name().c_str(), GoneWindowRequest::TranslateCoordinates),
+                ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(ToAGoneWindow(server.Name().c_str(), GoneWindowRequest::MapWindow), ::testing::ExitedWithCode(1),
                 "BadWindow[^\n]*\n[^\n]*X_MapWindow");
 }

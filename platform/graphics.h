@@ -28,6 +28,17 @@ constexpr HRESULT E_ACCESSDENIED = static_cast<int32_t>(0x80070005U);
 constexpr HRESULT E_NOTREGULARFILE = static_cast<int32_t>(0x800700DEU);
 // A read given up because the program is ending on a signal.
 constexpr HRESULT E_ABORT = static_cast<int32_t>(0x80004004U);
+// A bitmap with more pixels than a texture file may have (kMaxBitmapPixels), and one that the
+// memory the program may use cannot hold.
+constexpr HRESULT E_FILETOOLARGE = static_cast<int32_t>(0x800700DFU);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<int32_t>(0x8007000EU);
+
+// The most pixels a bitmap file may have, refused from its header before it is decoded: twice
+// the largest screens' (7680 x 4320). The background, stretched over the playfield, is the
+// largest picture the game shows; more pixels than a screen has are never seen, and this bounds
+// what reading one costs (256 MB as ARGB) whatever its coding packs into the file.
+constexpr uint32_t kMaxBitmapSquare = 8192;
+constexpr uint64_t kMaxBitmapPixels = uint64_t{kMaxBitmapSquare} * kMaxBitmapSquare;
 
 // The result code for a file whose opening for reading failed with errnum.
 inline HRESULT OpenFailure(int errnum) {
@@ -36,6 +47,8 @@ inline HRESULT OpenFailure(int errnum) {
         case ENOTDIR: return E_FILENOTFOUND;
         case EACCES:
         case EPERM: return E_ACCESSDENIED;
+        case ELOOP: return E_NOTREGULARFILE;  // links that lead back to themselves end at no file
+        case ENOMEM: return E_OUTOFMEMORY;
         default: return D3DXERR_INVALIDDATA;
     }
 }

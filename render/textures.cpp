@@ -48,6 +48,12 @@ void ClsKiv::GenerateTexture(std::unique_ptr<gfx::Texture>& Surface, const std::
     if (hr == gfx::E_NOTREGULARFILE)
         Raise(err::PathFileAccess, "Path/File access error: " + Filepath + " is not a regular file");
     if (hr == gfx::D3DXERR_INVALIDDATA) Raise(err::InvalidPicture, "Invalid picture: " + Filepath);
+    if (hr == gfx::E_FILETOOLARGE)
+        Raise(err::InvalidPicture, "Invalid picture: " + Filepath + " has more pixels than " +
+                                       ToText(int64_t{gfx::kMaxBitmapSquare}) + " x " +
+                                       ToText(int64_t{gfx::kMaxBitmapSquare}));
+    if (hr == gfx::E_OUTOFMEMORY)
+        Raise(err::OutOfMemory, "Out of memory: not enough memory to load " + Filepath);
     ThrowIfFailed(hr, "loading the texture " + Filepath);
     if (!texture) Raise(err::InvalidPicture, "Invalid picture: " + Filepath);
     Surface = std::move(texture);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Fuzzes the setup window's load with arbitrary settings files, then the reading of bitmap files
 # as textures read them, N seconds in all (default 60), split evenly between the two: a clang
-# build in build-fuzz with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (every
-# library instrumented for coverage; GCC-only warning options are let pass). No input may take
-# more than 500 MB (resident, or in one allocation) or 30 s.
+# build in build-fuzz with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (GCC-only
+# warning options are let pass). What carries the fuzzer's instrumentation, so that it steers by
+# its branches: the program's own code, and for the bitmaps SDL itself, built from Debian's
+# source of the installed version by tools/fuzz-sdl.sh (its BMP decoder and pixel conversion).
+# The other libraries are the system's, uninstrumented: the settings file's parser (inih) is run
+# but not steered into. No input may take more than 500 MB (resident, or in one allocation) or 30 s.
 # Usage: tools/run-fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,8 +15,10 @@ seconds=${1:-60}
 each=$(( seconds / 2 > 0 ? seconds / 2 : 1 ))
 build=$root/build-fuzz
 
+echo "=== SDL with the fuzzer's instrumentation, in $build/sdl"
+tools/fuzz-sdl.sh "$build/sdl"
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKIV_FUZZ=ON -DKIV_SANITIZE=ON -DKIV_BENCH=OFF \
+  -DKIV_FUZZ=ON -DKIV_FUZZ_SDL="$build/sdl" -DKIV_SANITIZE=ON -DKIV_BENCH=OFF \
   "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -Wno-unknown-warning-option" \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -Wno-unknown-warning-option" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_settings fuzz_bitmap

@@ -23,12 +23,18 @@ constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
 // File header, then the largest info header SDL reads fields from.
 constexpr size_t kHeaderBytes = 14 + 56;
 
-// An open file as SDL reads it, that stops reading once an end signal has been caught. Reads go
-// in slices, so that a large file is given up within one slice of the signal.
+// An open file as SDL reads it, that stops reading once an end signal has been caught. SDL
+// reads most of a bitmap a byte at a time (palettes, RLE codes, pixels of fewer than 8 bits), so
+// the file is read in buffered slices: a large file is given up within one slice of the signal.
 struct FileStream {
+    static constexpr size_t kSlice = size_t{1} << 16;
     int fd;
     uint64_t size;
     bool interrupted = false;
+    uint64_t at = 0;                // where the next read starts
+    uint64_t bufferAt = 0;          // the file offset of buffer[0]
+    size_t buffered = 0;            // bytes of buffer that hold the file from bufferAt
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kSlice);
 };
 
 FileStream& StreamOf(SDL_RWops* rw) { return *static_cast<FileStream*>(rw->hidden.unknown.data1); }
@@ -36,32 +42,53 @@ FileStream& StreamOf(SDL_RWops* rw) { return *static_cast<FileStream*>(rw->hidde
 Sint64 StreamSize(SDL_RWops* rw) { return Sint64(StreamOf(rw).size); }
 
 Sint64 StreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    const int how = whence == RW_SEEK_SET ? SEEK_SET : whence == RW_SEEK_CUR ? SEEK_CUR : SEEK_END;
-    const off_t at = ::lseek(StreamOf(rw).fd, off_t(offset), how);
-    return at < 0 ? SDL_SetError("seek failed") : Sint64(at);
+    FileStream& s = StreamOf(rw);
+    const Sint64 from = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(s.at) : Sint64(s.size);
+    if (offset > INT64_MAX - from || from + offset < 0) return SDL_SetError("seek failed");
+    s.at = uint64_t(from + offset);
+    return Sint64(s.at);
 }
 
 size_t StreamRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
     FileStream& s = StreamOf(rw);
     if (size == 0 || count > SIZE_MAX / size) return 0;
+    auto* to = static_cast<uint8_t*>(out);
     const size_t want = size * count;
     size_t got = 0;
-    constexpr size_t kSlice = size_t{1} << 20;
     while (got < want) {
+        if (s.at >= s.bufferAt && s.at < s.bufferAt + s.buffered) {
+            const size_t n = std::min(size_t(s.bufferAt + s.buffered - s.at), want - got);
+            std::memcpy(to + got, s.buffer.data() + (s.at - s.bufferAt), n);
+            got += n;
+            s.at += n;
+            continue;
+        }
         if (CaughtEndSignal() != 0) {
             s.interrupted = true;
             break;
         }
-        const ssize_t n = ::read(s.fd, static_cast<char*>(out) + got, std::min(kSlice, want - got));
+        // Whole slices go straight to the caller (rows of pixels); the rest through the buffer.
+        const bool direct = want - got >= FileStream::kSlice;
+        uint8_t* into = direct ? to + got : s.buffer.data();
+        const ssize_t n = ::pread(s.fd, into, FileStream::kSlice, off_t(s.at));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        got += size_t(n);
+        if (direct) {
+            got += size_t(n);
+            s.at += uint64_t(n);
+        } else {
+            s.bufferAt = s.at;
+            s.buffered = size_t(n);
+        }
     }
     return got / size;
 }
 
 size_t StreamWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
 int StreamClose(SDL_RWops*) { return 0; }
+
+// Whether SDL's last failure was an allocation: its own text for that.
+bool OutOfMemory() { return std::strcmp(SDL_GetError(), "Out of memory") == 0; }
 
 }  // namespace
 
@@ -94,9 +121,9 @@ std::optional<BitmapHeader> ParseBitmapHeader(const uint8_t* b, size_t size) {
     return h;
 }
 
-bool BitmapFits(const BitmapHeader& h, uint64_t fileSize, TextureLimit limit) {
+bool BitmapFits(const BitmapHeader& h, uint64_t fileSize) {
     const uint64_t height = uint64_t(h.height < 0 ? -h.height : h.height);
-    if (h.width <= 0 || height == 0 || uint64_t(h.width) > limit.width || height > limit.height) return false;
+    if (h.width <= 0 || height == 0) return false;
     const uint64_t width = uint64_t(h.width);
     const bool compressed = h.compression == kRle8 || h.compression == kRle4;
     switch (h.compression) {
@@ -112,9 +139,10 @@ bool BitmapFits(const BitmapHeader& h, uint64_t fileSize, TextureLimit limit) {
     }
     if (h.pixelStart >= fileSize) return false;
     const uint64_t data = fileSize - h.pixelStart;
+    // Sides below 2^31: width x height stays below 2^62, a row below 2^34 bytes.
     if (compressed) return (width * height + 254) / 255 * 2 <= data;
     const uint64_t rowBytes = (width * h.bitCount + 31) / 32 * 4;
-    return rowBytes * height <= data;
+    return height <= data / rowBytes;
 }
 
 SDL_Surface* DecodeBitmap(SDL_RWops* in, uint64_t size, TextureLimit limit, HRESULT& hr) {
@@ -123,18 +151,31 @@ SDL_Surface* DecodeBitmap(SDL_RWops* in, uint64_t size, TextureLimit limit, HRES
     const Sint64 start = SDL_RWtell(in);
     const size_t got = SDL_RWread(in, head, 1, sizeof head);
     const std::optional<BitmapHeader> header = ParseBitmapHeader(head, got);
-    if (!header || !BitmapFits(*header, size, limit) || SDL_RWseek(in, start, RW_SEEK_SET) != start) return nullptr;
+    if (!header || !BitmapFits(*header, size)) return nullptr;
+    const uint64_t width = uint64_t(header->width);
+    const uint64_t height = uint64_t(header->height < 0 ? -header->height : header->height);
+    if (width * height > kMaxBitmapPixels) {
+        hr = E_FILETOOLARGE;
+        return nullptr;
+    }
+    if (width > limit.width || height > limit.height || SDL_RWseek(in, start, RW_SEEK_SET) != start) return nullptr;
+    SDL_ClearError();
     SDL_Surface* loaded = SDL_LoadBMP_RW(in, 0);
-    if (!loaded) return nullptr;
+    if (!loaded) {
+        if (OutOfMemory()) hr = E_OUTOFMEMORY;
+        return nullptr;
+    }
     // SDL's reader may turn the file's pixels into a surface of another size than the headers
-    // seemed to say: the limit holds for what it made.
-    if (uint32_t(loaded->w) > limit.width || uint32_t(loaded->h) > limit.height) {
+    // seemed to say: the limits hold for what it made.
+    if (uint32_t(loaded->w) > limit.width || uint32_t(loaded->h) > limit.height ||
+        uint64_t(loaded->w) * uint64_t(loaded->h) > kMaxBitmapPixels) {
         SDL_FreeSurface(loaded);
         return nullptr;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (argb) hr = D3D_OK;
+    else if (OutOfMemory()) hr = E_OUTOFMEMORY;
     return argb;
 }
 

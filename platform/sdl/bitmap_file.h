@@ -1,6 +1,6 @@
 // Bitmap files as textures read them: only regular files, opened without blocking; the headers
-// checked against the file's size and the device's texture limit before a pixel is allocated;
-// the read given up as soon as an end signal is caught.
+// checked against the file's size, the device's texture limit and kMaxBitmapPixels before a
+// pixel is allocated; the read given up as soon as an end signal is caught.
 #pragma once
 
 #include <SDL.h>
@@ -38,12 +38,14 @@ struct BitmapHeader {
 std::optional<BitmapHeader> ParseBitmapHeader(const uint8_t* bytes, size_t size);
 
 // Whether a file of `fileSize` bytes can hold the image its headers describe (a compressed one at
-// the densest its coding allows: 255 pixels in two bytes), and whether a texture of `limit` takes
-// it. Anything else is refused before a pixel is allocated.
-bool BitmapFits(const BitmapHeader& header, uint64_t fileSize, TextureLimit limit);
+// the densest its coding allows: 255 pixels in two bytes), in a coding SDL reads. Anything else
+// is refused before a pixel is allocated; so is one of more than kMaxBitmapPixels, or wider or
+// taller than the device's textures.
+bool BitmapFits(const BitmapHeader& header, uint64_t fileSize);
 
 // The bitmap of `size` bytes in `in` as an ARGB8888 surface (the caller frees it), or null with
-// D3DXERR_INVALIDDATA in `hr`. Neither takes nor closes `in`.
+// `hr` D3DXERR_INVALIDDATA, E_FILETOOLARGE (more than kMaxBitmapPixels) or E_OUTOFMEMORY. Neither
+// takes nor closes `in`.
 SDL_Surface* DecodeBitmap(SDL_RWops* in, uint64_t size, TextureLimit limit, HRESULT& hr);
 
 // The same from a file: a missing one is E_FILENOTFOUND, one that may not be read

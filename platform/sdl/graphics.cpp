@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -321,7 +322,13 @@ private:
             SDL_FreeSurface(source);
             return D3DERR_INVALIDCALL;
         }
-        std::vector<uint32_t> pixels = detail::SampleTexels(source, w, h, colorKey);
+        std::vector<uint32_t> pixels;
+        try {
+            pixels = detail::SampleTexels(source, w, h, colorKey);
+        } catch (const std::bad_alloc&) {
+            SDL_FreeSurface(source);
+            return E_OUTOFMEMORY;
+        }
         SDL_FreeSurface(source);
 
         SDL_Texture* texture =

@@ -364,6 +364,12 @@ TEST_F(ClsKivTest, UnreadableBitmapsAreErrorsNamingTheFile) {
         {"CreateTextureFromFileEx", gfx::E_ACCESSDENIED, -1, err::PermissionDenied, "Permission denied: " + path},
         {"CreateTextureFromFile", gfx::E_ACCESSDENIED, 0, err::PermissionDenied, "Permission denied: " + path},
         {"CreateTextureFromFileEx", gfx::D3DERR_OUTOFVIDEOMEMORY, -1, gfx::D3DERR_OUTOFVIDEOMEMORY, ""},
+        {"CreateTextureFromFile", gfx::E_FILETOOLARGE, 0, err::InvalidPicture,
+         "Invalid picture: " + path + " has more pixels than 8192 x 8192"},
+        {"CreateTextureFromFileEx", gfx::E_OUTOFMEMORY, -1, err::OutOfMemory,
+         "Out of memory: not enough memory to load " + path},
+        {"CreateTextureFromFileEx", gfx::E_NOTREGULARFILE, -1, err::PathFileAccess,
+         "Path/File access error: " + path + " is not a regular file"},
     };
     for (const Case& c : cases) {
         script_->Fail(c.call, c.hr, 1);

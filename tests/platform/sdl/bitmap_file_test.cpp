@@ -123,6 +123,8 @@ TEST_F(BitmapFileTest, OnlyRegularFilesAreRead) {
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
     const std::string linkToFifo = ScratchPath("link-to-fifo.bmp");
     ASSERT_EQ(::symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+    const std::string loop = ScratchPath("loop.bmp");
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
     const struct {
         std::string path;
         HRESULT expected;
@@ -131,6 +133,7 @@ TEST_F(BitmapFileTest, OnlyRegularFilesAreRead) {
         {fifo, E_NOTREGULARFILE},
         {linkToFifo, E_NOTREGULARFILE},
         {"/dev/zero", E_NOTREGULARFILE},
+        {loop, E_NOTREGULARFILE},  // a link to itself leads to no file at all
         {ScratchPath(""), E_NOTREGULARFILE},
         {ScratchPath("absent.bmp"), E_FILENOTFOUND},
         {real + "/below-a-file.bmp", E_FILENOTFOUND},
@@ -167,6 +170,92 @@ TEST_F(BitmapFileTest, TheDeviceRefusesWhatItsTexturesCannotTakeAndNamesNonFiles
                   c.expected)
             << c.path;
         EXPECT_EQ(t != nullptr, c.expected == D3D_OK) << c.path;
+    }
+}
+
+// Rows of a 1-bit image padded to four bytes.
+std::string Rows1(int32_t width, int32_t height) {
+    return std::string(size_t((width + 31) / 32 * 4) * size_t(height), '\x55');
+}
+
+TEST_F(BitmapFileTest, BitmapsOfMorePixelsThanTheBoundAreRefusedBeforeTheyAreDecoded) {
+    // The reference device's limit: every one of these has sides a texture takes.
+    const TextureLimit limit{detail::kReferenceMaxTexture, detail::kReferenceMaxTexture};
+    const int32_t side = int32_t(kMaxBitmapSquare);
+    const struct {
+        const char* what;
+        std::string bytes;
+        HRESULT expected;
+    } cases[] = {
+        // Valid files: 2.1 MB of RLE runs, and 32 MB of one-bit rows, for 16384 x 16384 pixels.
+        {"RLE8 16384 x 16384", Bitmap(16384, 16384, 8, 1, RleRows(16384, 16384)), E_FILETOOLARGE},
+        {"1 bit 16384 x 16384", Bitmap(16384, 16384, 1, 0, Rows1(16384, 16384)), E_FILETOOLARGE},
+        {"1 bit, one row more than the bound", Bitmap(side, side + 1, 1, 0, Rows1(side, side + 1)), E_FILETOOLARGE},
+        {"1 bit, as many pixels as the bound", Bitmap(side * 2, -side / 2, 1, 0, Rows1(side * 2, side / 2)), D3D_OK},
+        // Still invalid first: the file cannot hold the pixels it claims.
+        {"RLE8 16384 x 16384 in a short file", Bitmap(16384, 16384, 8, 1, RleRows(16384, 2)), D3DXERR_INVALIDDATA},
+    };
+    for (const auto& c : cases) {
+        HRESULT hr = 1;
+        SDL_Surface* s = detail::LoadBitmapFile(Write("case.bmp", c.bytes), limit, hr);
+        EXPECT_EQ(hr, c.expected) << c.what;
+        EXPECT_EQ(s != nullptr, c.expected == D3D_OK) << c.what;
+        if (s) {
+            EXPECT_EQ(uint64_t(s->w) * uint64_t(s->h), kMaxBitmapPixels) << c.what;
+            SDL_FreeSurface(s);
+        }
+    }
+}
+
+// SDL's allocations larger than `most` bytes fail, as they do where the memory allowed is spent.
+class ScarceMemory {
+public:
+    explicit ScarceMemory(size_t most) {
+        SDL_GetOriginalMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        most_ = most;
+        SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, free_);
+    }
+    ~ScarceMemory() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+
+private:
+    static void* Malloc(size_t n) { return n > most_ ? nullptr : malloc_(n); }
+    static void* Calloc(size_t n, size_t size) { return size != 0 && n > most_ / size ? nullptr : calloc_(n, size); }
+    static void* Realloc(void* p, size_t n) { return n > most_ ? nullptr : realloc_(p, n); }
+    static inline size_t most_ = 0;
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+};
+
+TEST_F(BitmapFileTest, ABitmapTheMemoryCannotHoldIsOutOfMemoryNotInvalid) {
+    OpenDevice(16, 16);
+    // 2048 x 2048: 12 MB of pixels as the file has them, 16 MB as ARGB.
+    const std::string rgb = Write("rgb.bmp", Bitmap(2048, 2048, 24, 0, Rows24(2048, 2048)));
+    const std::string rle = Write("rle.bmp", Bitmap(2048, 2048, 8, 1, RleRows(2048, 2048)));
+    const struct {
+        const char* what;
+        std::string path;
+        size_t most;
+    } cases[] = {
+        {"no room for the pixels as read", rgb, size_t{8} << 20},
+        {"no room for them as ARGB", rgb, size_t{14} << 20},
+        {"no room for the decoded runs", rle, size_t{2} << 20},
+    };
+    for (const auto& c : cases) {
+        HRESULT hr = 1;
+        std::unique_ptr<Texture> t;
+        {
+            ScarceMemory scarce(c.most);
+            SDL_Surface* s = detail::LoadBitmapFile(c.path, {4096, 4096}, hr);
+            EXPECT_EQ(s, nullptr) << c.what;
+            SDL_FreeSurface(s);
+            EXPECT_EQ(hr, E_OUTOFMEMORY) << c.what;
+            EXPECT_EQ(d3dx->CreateTextureFromFile(*device, c.path, t), E_OUTOFMEMORY) << c.what;
+        }
+        EXPECT_EQ(t, nullptr) << c.what;
+        // With the memory back, the same file loads.
+        EXPECT_EQ(d3dx->CreateTextureFromFile(*device, c.path, t), D3D_OK) << c.what;
     }
 }
 

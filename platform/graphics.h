@@ -33,10 +33,11 @@ constexpr HRESULT E_ABORT = static_cast<int32_t>(0x80004004U);
 constexpr HRESULT E_FILETOOLARGE = static_cast<int32_t>(0x800700DFU);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<int32_t>(0x8007000EU);
 
-// The most pixels a bitmap file may have, refused from its header before it is decoded: twice
-// the largest screens' (7680 x 4320). The background, stretched over the playfield, is the
-// largest picture the game shows; more pixels than a screen has are never seen, and this bounds
-// what reading one costs (256 MB as ARGB) whatever its coding packs into the file.
+// The most pixels a bitmap file may have in all, whatever its shape; more are refused from its
+// header, before a pixel is decoded. The background, stretched over the playfield, is the largest
+// picture the game shows, and no playfield has more pixels than a screen: this is twice those of
+// the largest screens (7680 x 4320). It bounds what reading any bitmap costs (256 MB as ARGB),
+// however densely its coding packs the pixels into the file.
 constexpr uint32_t kMaxBitmapSquare = 8192;
 constexpr uint64_t kMaxBitmapPixels = uint64_t{kMaxBitmapSquare} * kMaxBitmapSquare;
 

@@ -22,11 +22,14 @@ sed -n 's/^deb /deb-src /p' /etc/apt/sources.list 2>/dev/null >"$work/apt/source
 apt=(apt-get -q -o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
      -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o Debug::NoLocking=1
      -o "APT::Sandbox::User=$(id -un)")
-"${apt[@]}" update >"$work/apt.log"
-(cd "$work/src" && "${apt[@]}" source --download-only "libsdl2=$version" >>"$work/apt.log" &&
-  dpkg-source -x --no-check ./*.dsc sdl >>"$work/apt.log")
+# apt checks the files against the signed index, so dpkg-source need not check the signature.
+if ! { "${apt[@]}" update && (cd "$work/src" && "${apt[@]}" source --download-only "libsdl2=$version" &&
+       dpkg-source -x --no-check ./*.dsc sdl); } >"$work/apt.log" 2>&1; then
+  echo "fuzz-sdl.sh: could not fetch and unpack Debian's source of libsdl2 $version (see $work/apt.log)" >&2
+  exit 1
+fi
 
-flags="-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+flags="-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 off=()
 for o in AUDIO RENDER JOYSTICK HAPTIC HIDAPI SENSOR POWER LOCALE MISC FILESYSTEM X11 WAYLAND KMSDRM RPI VIVANTE \
          OFFSCREEN OPENGL OPENGLES VULKAN DBUS IBUS TEST SHARED CCACHE; do

@@ -22,7 +22,7 @@ done
 
 echo "=== building in $build (Release)" >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIV_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bench_settings kiv_bare_sdl kiv_xwait kiv_alloc_count >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bench_settings kiv_bench_bitmap kiv_bare_sdl kiv_xwait kiv_alloc_count >/dev/null
 
 bin=$build/bench
 work=$(mktemp -d "${TMPDIR:-/tmp}/kiv-bench.XXXXXX")
@@ -80,6 +80,20 @@ row "Opening the setup window: no settings file / 1 MB / 10 MB" \
   "$(sms BM_OpenSetupWindow/bytes:0) ms / $(sms BM_OpenSetupWindow/bytes:1048576) ms / $(sms BM_OpenSetupWindow/bytes:10485760) ms" \
   "10 MB within 100 ms of none" \
   "the load and the first frame; the 1 MB file read alone $(sms BM_ReadSettings/bytes:1048576) ms; Ok's save over 1 MB $(sms BM_SaveSettings/bytes:1048576) ms, over 10 MB (kept aside, not read) $(sms BM_SaveSettings/bytes:10485760) ms"
+
+echo "=== bitmap files (CPUs $cpus)" >&2
+taskset -c "$cpus" "$bin/kiv_bench_bitmap" --benchmark_format=json >"$work/bitmap.json" 2>/dev/null
+bms() { jq -r --arg n "$1" --arg f "$2" '.benchmarks[] | select(.name == $n) | .[$f]' "$work/bitmap.json"; }
+ours=() floors=() worst=0
+for f in 0 1 2; do
+  ours+=("$(bms "BM_ReadBitmap/file:$f/manual_time" real_time | xargs printf '%.0f')")
+  floors+=("$(bms "BM_ReadBitmap/file:$f/manual_time" floor_ms | xargs printf '%.0f')")
+  r=$(ratio "${ours[f]}" "${floors[f]}")
+  (($(echo "$r > $worst" | bc -l))) && worst=$r
+done
+row "Reading a bitmap of as many pixels as allowed (8192 x 8192): one-bit 16384 x 4096 (8 MB) / RLE runs 16384 x 4096 (0.5 MB) / 24-bit 8192 x 8192 (192 MB)" \
+  "${ours[0]} / ${ours[1]} / ${ours[2]} ms, at most ${worst}x the floor$(missed "$worst > 1.3")" "≤ 1.3x the floor" \
+  "floor: SDL reading the same file on its own (SDL_LoadBMP over buffered stdio), the same conversion to ARGB, interleaved: ${floors[0]} / ${floors[1]} / ${floors[2]} ms; a valid 16384 x 16384 (2.1 MB of RLE runs) refused from its header in $(bms BM_RefuseTooManyPixels real_time | xargs printf '%.1f') µs"
 
 # ---- the real program under Xvfb ----
 start_x() {

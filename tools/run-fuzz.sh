@@ -22,6 +22,12 @@ cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DC
   "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -Wno-unknown-warning-option" \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -Wno-unknown-warning-option" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_settings fuzz_bitmap
+# The bitmap fuzzer steers into SDL's decoder only if it carries the instrumented one, not the system's.
+bitmap_fuzzer=$build/tests/platform/sdl/fuzz_bitmap
+if ldd "$bitmap_fuzzer" | grep -q 'libSDL2-2\.0' || ! nm "$bitmap_fuzzer" | grep -q ' T SDL_LoadBMP_RW$'; then
+  echo "run-fuzz.sh: $bitmap_fuzzer does not have the instrumented SDL's decoder linked in" >&2
+  exit 1
+fi
 
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"

@@ -211,7 +211,7 @@ TEST_F(BitmapFileTest, BitmapsOfMorePixelsThanTheBoundAreRefusedBeforeTheyAreDec
 class ScarceMemory {
 public:
     explicit ScarceMemory(size_t most) {
-        SDL_GetOriginalMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
         most_ = most;
         SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, free_);
     }

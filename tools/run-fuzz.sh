@@ -24,7 +24,7 @@ cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DC
 cmake --build "$build" -j"$(nproc)" --target fuzz_settings fuzz_bitmap
 # The bitmap fuzzer steers into SDL's decoder only if it carries the instrumented one, not the system's.
 bitmap_fuzzer=$build/tests/platform/sdl/fuzz_bitmap
-if ldd "$bitmap_fuzzer" | grep -q 'libSDL2-2\.0' || ! nm "$bitmap_fuzzer" | grep -q ' T SDL_LoadBMP_RW$'; then
+if ldd "$bitmap_fuzzer" | grep 'libSDL2-2\.0' >/dev/null || ! nm "$bitmap_fuzzer" | grep ' T SDL_LoadBMP_RW$' >/dev/null; then
   echo "run-fuzz.sh: $bitmap_fuzzer does not have the instrumented SDL's decoder linked in" >&2
   exit 1
 fi

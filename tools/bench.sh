@@ -89,7 +89,7 @@ for f in 0 1 2; do
   ours+=("$(bms "BM_ReadBitmap/file:$f/manual_time" real_time | xargs printf '%.0f')")
   floors+=("$(bms "BM_ReadBitmap/file:$f/manual_time" floor_ms | xargs printf '%.0f')")
   r=$(ratio "${ours[f]}" "${floors[f]}")
-  (($(echo "$r > $worst" | bc -l))) && worst=$r
+  if (($(echo "$r > $worst" | bc -l))); then worst=$r; fi
 done
 row "Reading a bitmap of as many pixels as allowed (8192 x 8192): one-bit 16384 x 4096 (8 MB) / RLE runs 16384 x 4096 (0.5 MB) / 24-bit 8192 x 8192 (192 MB)" \
   "${ours[0]} / ${ours[1]} / ${ours[2]} ms, at most ${worst}x the floor$(missed "$worst > 1.3")" "≤ 1.3x the floor" \

@@ -3,7 +3,7 @@
 # through a private configuration that leaves the machine's own alone) as a static library with
 # the fuzzer's instrumentation and the sanitizers, so that the bitmap fuzzer sees the branches of
 # SDL's BMP decoder and pixel conversion. Only what the decoding needs is built (no audio, no
-# window system, no renderer): about a minute on two processors, skipped when DEST holds it.
+# window system, no renderer): 74 s on two busy processors, skipped when DEST holds it.
 # Usage: tools/fuzz-sdl.sh DEST   (installs into DEST: include/, lib/libSDL2.a, lib/cmake/)
 set -euo pipefail
 dest=$(realpath -m "$1")

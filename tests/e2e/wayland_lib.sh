@@ -91,6 +91,47 @@ CONF
   start_input
 }
 
+# start_cage: the kiosk compositor cage headless (on its default output, 1280x720), as the user
+# compositor_user names, with Xwayland: DISPLAY becomes its Xwayland. Its one client only holds the session open; the program and xdotool come as further
+# X clients.
+start_cage() {
+  local user run=("env") runtime="$WORK/run"
+  user=$(compositor_user)
+  mkdir -m 0700 "$runtime"
+  if [[ $(id -u) -eq 0 ]]; then
+    chmod 0711 "$WORK"
+    chown nobody:nogroup "$runtime"
+    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
+  fi
+  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" KIV_E2E_RUN="$KIV_E2E_RUN" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    cage -- sh -c "xhost +si:localuser:$(id -un) >/dev/null; echo \"\$DISPLAY\" >$runtime/x-display; exec sleep 86400" \
+    >"$COMPOSITOR_LOG" 2>&1 &
+  COMPOSITOR_PGID=$!
+  export XDG_RUNTIME_DIR="$runtime"
+  wait_until 30 test -s "$runtime/x-display" || fail "cage started no Xwayland (as $user)"
+  DISPLAY=$(head -n1 "$runtime/x-display")
+  export DISPLAY
+  wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "cage's Xwayland on $DISPLAY does not answer"
+  read -r OUTPUT_W OUTPUT_H < <(xdpyinfo | awk '/dimensions:/ { split($2, s, "x"); print s[1], s[2] }')
+}
+
+# wlroots_expect_dialog: expect_dialog for a wlroots compositor's X window manager, which writes
+# _NET_WM_STATE itself and keeps only the states it knows (modal, focused, full screen): the
+# skip-taskbar state is dropped (it has no taskbar). The dialogs are checked for the rest: a
+# dialog, transient for the setup window, modal where asked.
+wlroots_expect_dialog() {
+  eval "lib_$(declare -f expect_dialog)"
+  expect_dialog() {
+    lib_expect_dialog "$1" "$2" "$3"
+    if [[ "${4:-}" == modal ]]; then
+      local state
+      state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null || true)
+      [[ "$state" == *_NET_WM_STATE_MODAL* ]] || fail "[$FLOW_LABEL] $3 is not modal: $state"
+    fi
+  }
+}
+
 # start_input: the virtual pointer and keyboard (kiv_wl_input) on the seat, taking commands
 # through wl_input.
 start_input() {
@@ -320,11 +361,13 @@ x_covers() {
   [[ -n "$(paddle_span "$WORK/game.png" $((h * 9 / 10)) $((h - 1)))" ]]
 }
 
-# xwayland_fullscreen_plays: through the compositor's Xwayland, full screen at the output's own
-# mode and at 1024x768 covers the output, and Escape ends each game with status 0.
+# xwayland_fullscreen_plays [MODE...]: through the compositor's Xwayland, full screen at each
+# MODE (the output's own mode and 1024x768 unless told) covers the output, and Escape ends each
+# game with status 0.
 xwayland_fullscreen_plays() {
-  local mode item game
-  for mode in "${OUTPUT_W}x$OUTPUT_H" 1024x768; do
+  local mode item game modes=("$@")
+  ((${#modes[@]} > 0)) || modes=("${OUTPUT_W}x$OUTPUT_H" 1024x768)
+  for mode in "${modes[@]}"; do
     item=$(sdl_mode_item "${mode%x*}" "${mode#*x}")
     start_fullscreen "$item"
     wait_until 20 x_covers "${mode%x*}" "${mode#*x}" ||

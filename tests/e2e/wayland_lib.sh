@@ -48,11 +48,14 @@ runtime_socket() {
   return 1
 }
 
-# start_sway [WIDTHxHEIGHT]: sway headless on an output of that size (1280x1024 by default),
-# with Xwayland, windows floating at their own size. Exports WAYLAND_DISPLAY, XDG_RUNTIME_DIR,
-# SWAYSOCK and DISPLAY (its Xwayland), and gives the seat the virtual pointer and keyboard.
+# start_sway [WIDTHxHEIGHT] [--tiling]: sway headless on an output of that size (1280x1024 by
+# default), with Xwayland, windows floating at their own size (with --tiling, only those that sway
+# itself floats, as a player's sway does). Exports WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK and
+# DISPLAY (its Xwayland), and gives the seat the virtual pointer and keyboard.
 start_sway() {
-  local mode=${1:-1280x1024} user run=("env") runtime="$WORK/run"
+  local mode=${1:-1280x1024} user run=("env") runtime="$WORK/run" floating
+  floating=$'for_window [app_id=".*"] floating enable\nfor_window [class=".*"] floating enable'
+  [[ "${2:-}" == --tiling ]] && floating=""
   OUTPUT_W=${mode%x*}
   OUTPUT_H=${mode#*x}
   user=$(compositor_user)
@@ -66,8 +69,7 @@ start_sway() {
   cat >"$WORK/sway.conf" <<CONF
 xwayland enable
 output HEADLESS-1 mode $mode
-for_window [app_id=".*"] floating enable
-for_window [class=".*"] floating enable
+$floating
 exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null; echo "\$DISPLAY" >$runtime/x-display'
 CONF
   chmod 0644 "$WORK/sway.conf"
@@ -175,6 +177,41 @@ sway_window() {
   return 1
 }
 
+# sway_expect_floating NAME W H: the window titled exactly NAME shows within 30 s, floating,
+# its content W x H (any size for 0 0), its frame centred on the output to 2 pixels.
+sway_expect_floating() {
+  local name=$1 line
+  wait_until 30 sh -c "swaymsg -t get_tree | jq -e --arg n '$name' '.. | objects | select(.name? == \$n and .pid? != null)' >/dev/null" ||
+    fail "no window named '$name'"
+  sleep 0.3 # placed at its first frame
+  line=$(swaymsg -t get_tree | jq -r --arg n "$name" '.. | objects | select(.name? == $n and .pid? != null)
+    | "\(.type) \(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.window_rect.width) \(.window_rect.height)"' | head -n1)
+  local type x y w h cw ch
+  read -r type x y w h cw ch <<<"$line"
+  echo "$name: $type, frame ${w}x$h+$x+$y, content ${cw}x$ch"
+  [[ "$type" == floating_con ]] || fail "'$name' is tiled: $line"
+  [[ "$2 $3" == "0 0" || "$cw $ch" == "$2 $3" ]] || fail "'$name' shows at ${cw}x$ch, not its size ${2}x$3"
+  local dx=$((2 * x + w - OUTPUT_W)) dy=$((2 * y + h - OUTPUT_H))
+  ((dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4)) || fail "'$name' is not centred on the output: frame ${w}x$h+$x+$y"
+}
+
+# sway_gone NAME: true once no window is titled exactly NAME.
+sway_gone() { [[ -z "$(sway_window "$1" 0 2>/dev/null)" ]]; }
+
+# sway_launch [DRIVER]: the program is started under SDL's video driver DRIVER (the session's
+# choice, Xwayland, when none).
+sway_launch() {
+  KIV_LAUNCH=()
+  # shellcheck disable=SC2034 # start_kiv's launcher
+  [[ -n "${1:-}" ]] && KIV_LAUNCH=(env SDL_VIDEODRIVER="$1")
+  # SDL's Wayland driver and libwayland keep about 2.7 KB at exit (7 blocks, with no frame of ours
+  # on their stacks, and none past the library to tell one from a leak of ours): a sanitized
+  # program leaves the leak checks on this driver to the X cases, which run the same code.
+  # shellcheck disable=SC2034
+  [[ "${1:-}" == wayland ]] && KIV_LAUNCH+=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+  return 0
+}
+
 # sway_focused NAME: true while the window titled NAME has the focus.
 sway_focused() { [[ "$(sway_window "$1" 1 2>/dev/null | awk '{print $7}')" == true ]]; }
 
@@ -255,14 +292,7 @@ sway_start_game() {
 # each with status 0.
 sway_plays() {
   local driver=${1:-} item game w h
-  KIV_LAUNCH=()
-  # shellcheck disable=SC2034 # start_kiv's launcher
-  [[ -n "$driver" ]] && KIV_LAUNCH=(env SDL_VIDEODRIVER="$driver")
-  # SDL's Wayland driver and libwayland keep about 2.7 KB at exit (7 blocks, with no frame of ours
-  # on their stacks, and none past the library to tell one from a leak of ours): a sanitized
-  # program leaves the leak checks on this driver to the X cases, which run the same code.
-  # shellcheck disable=SC2034
-  [[ "$driver" == wayland ]] && KIV_LAUNCH+=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+  sway_launch "$driver"
   item=$(sdl_mode_item 800 600 "$driver")
   sway_start_game "$item" 1
   game=$(sway_window "Frames Per Second: [0-9]+" 30) || fail "windowed: no game window"

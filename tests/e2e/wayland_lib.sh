@@ -363,6 +363,45 @@ mutter_auth() {
   return 1
 }
 
+# start_gnome_shell: GNOME Shell as a headless session of its own (mutter inside), on a system
+# bus of the case's own (it asks for logind, accounts and the like, and goes on without them) and
+# a session bus of its own, on whose address gnome_shell_call reaches it. It opens with its
+# Overview up, which holds the keyboard: it is closed, as a user leaving it.
+start_gnome_shell() {
+  cat >"$WORK/system-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$WORK/system-bus.socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
+</busconfig>
+CONF
+  # The system bus goes with the compositor's process group.
+  start_session_compositor gnome-shell sh -c '
+    dbus-daemon --nofork --nopidfile --config-file="$1" &
+    while [ ! -S "$2" ]; do sleep 0.05; done
+    echo "$DBUS_SESSION_BUS_ADDRESS" >"$3"
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$2" exec gnome-shell --headless --wayland --virtual-monitor 1280x1024' \
+    sh "$WORK/system-bus.conf" "$WORK/system-bus.socket" "$WORK/shell-bus"
+  wait_until 30 mutter_auth >/dev/null || fail "gnome-shell left no Xwayland auth file"
+  XAUTHORITY=$(mutter_auth)
+  export XAUTHORITY
+  wait_compositor_wm gnome-shell
+  wait_until 30 gnome_shell_call Set org.gnome.Shell OverviewActive "<false>" || fail "gnome-shell's Overview would not close"
+  wait_until 30 overview_closed || fail "gnome-shell's Overview stays up"
+}
+
+# overview_closed: true while gnome-shell says its Overview is not up.
+overview_closed() { [[ "$(gnome_shell_call Get org.gnome.Shell OverviewActive)" == "(<false>,)" ]]; }
+
+# gnome_shell_call METHOD ARG...: a call of org.freedesktop.DBus.Properties' METHOD on the shell.
+gnome_shell_call() {
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/shell-bus") gdbus call --session --dest org.gnome.Shell \
+    --object-path /org/gnome/Shell --method "org.freedesktop.DBus.Properties.$1" "${@:2}" 2>/dev/null
+}
+
 # start_kwin: KDE's compositor, run from a copy: the installed binary carries a file capability
 # that these machines refuse to execute.
 start_kwin() {

@@ -3,6 +3,7 @@
 # Xwayland: the keyboard alone takes the setup to a game with the focus on each window as it
 # maps; a windowed game plays with the paddle under the pointer, and full screen at the output's
 # own mode and at a smaller one fills the output; Escape ends each game with status 0.
+. "$(dirname "$0")/private_ns.sh"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_keyboard.sh"
 . "$(dirname "$0")/wayland_lib.sh"

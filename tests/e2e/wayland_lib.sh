@@ -33,9 +33,28 @@ fail() {
   lib_fail "$@"
 }
 
-# compositor_user: the user sway runs as: nobody when this is root (sway refuses root), else this user.
+# compositor_user: the user a wlroots compositor runs as: nobody when this is root (sway and cage
+# refuse root), else this user.
 compositor_user() {
   if [[ $(id -u) -eq 0 ]]; then echo nobody; else id -un; fi
+}
+
+# start_wlroots COMMAND...: a wlroots compositor headless, as compositor_user, its runtime folder
+# $WORK/run (exported as XDG_RUNTIME_DIR). setsid: the compositor, its Xwayland and whatever they
+# start share one process group, ended as one. The case's mark goes with them through the
+# emptied environment.
+start_wlroots() {
+  local run=("env") runtime="$WORK/run"
+  mkdir -m 0700 "$runtime"
+  if [[ $(id -u) -eq 0 ]]; then
+    chmod 0711 "$WORK"
+    chown nobody:nogroup "$runtime"
+    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
+  fi
+  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" KIV_E2E_RUN="$KIV_E2E_RUN" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 "$@" >"$COMPOSITOR_LOG" 2>&1 &
+  COMPOSITOR_PGID=$!
+  export XDG_RUNTIME_DIR="$runtime"
 }
 
 # runtime_socket PATTERN: prints the first socket in XDG_RUNTIME_DIR whose name matches the glob
@@ -53,18 +72,11 @@ runtime_socket() {
 # itself floats, as a player's sway does). Exports WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK and
 # DISPLAY (its Xwayland), and gives the seat the virtual pointer and keyboard.
 start_sway() {
-  local mode=${1:-1280x1024} user run=("env") runtime="$WORK/run" floating
+  local mode=${1:-1280x1024} runtime="$WORK/run" floating
   floating=$'for_window [app_id=".*"] floating enable\nfor_window [class=".*"] floating enable'
   [[ "${2:-}" == --tiling ]] && floating=""
   OUTPUT_W=${mode%x*}
   OUTPUT_H=${mode#*x}
-  user=$(compositor_user)
-  mkdir -m 0700 "$runtime"
-  if [[ $(id -u) -eq 0 ]]; then
-    chmod 0711 "$WORK"
-    chown nobody:nogroup "$runtime"
-    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
-  fi
   # Xwayland admits only its own user: the program and xdotool run as this one.
   cat >"$WORK/sway.conf" <<CONF
 xwayland enable
@@ -73,14 +85,8 @@ $floating
 exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null; echo "\$DISPLAY" >$runtime/x-display'
 CONF
   chmod 0644 "$WORK/sway.conf"
-  # setsid: sway, Xwayland and whatever they start share one process group, ended as one. The
-  # case's mark goes with them through the emptied environment.
-  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" KIV_E2E_RUN="$KIV_E2E_RUN" \
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$WORK/sway.conf" >"$COMPOSITOR_LOG" 2>&1 &
-  COMPOSITOR_PGID=$!
-  export XDG_RUNTIME_DIR="$runtime"
-  wait_until 30 runtime_socket "wayland-[0-9]" >/dev/null || fail "sway did not start (as $user)"
+  start_wlroots sway -c "$WORK/sway.conf"
+  wait_until 30 runtime_socket "wayland-[0-9]" >/dev/null || fail "sway did not start (as $(compositor_user))"
   WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")
   export WAYLAND_DISPLAY
   wait_until 30 runtime_socket "sway-ipc.*.sock" >/dev/null || fail "sway opened no IPC socket"
@@ -93,25 +99,13 @@ CONF
   start_input
 }
 
-# start_cage: the kiosk compositor cage headless (on its default output, 1280x720), as the user
-# compositor_user names, with Xwayland: DISPLAY becomes its Xwayland. Its one client only holds the session open; the program and xdotool come as further
-# X clients.
+# start_cage: the kiosk compositor cage headless (on its default output, 1280x720), with
+# Xwayland: DISPLAY becomes its Xwayland. Its one client only holds the session open; the program
+# and xdotool come as further X clients.
 start_cage() {
-  local user run=("env") runtime="$WORK/run"
-  user=$(compositor_user)
-  mkdir -m 0700 "$runtime"
-  if [[ $(id -u) -eq 0 ]]; then
-    chmod 0711 "$WORK"
-    chown nobody:nogroup "$runtime"
-    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
-  fi
-  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" KIV_E2E_RUN="$KIV_E2E_RUN" \
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    cage -- sh -c "xhost +si:localuser:$(id -un) >/dev/null; echo \"\$DISPLAY\" >$runtime/x-display; exec sleep 86400" \
-    >"$COMPOSITOR_LOG" 2>&1 &
-  COMPOSITOR_PGID=$!
-  export XDG_RUNTIME_DIR="$runtime"
-  wait_until 30 test -s "$runtime/x-display" || fail "cage started no Xwayland (as $user)"
+  local runtime="$WORK/run"
+  start_wlroots cage -- sh -c "xhost +si:localuser:$(id -un) >/dev/null; echo \"\$DISPLAY\" >$runtime/x-display; exec sleep 86400"
+  wait_until 30 test -s "$runtime/x-display" || fail "cage started no Xwayland (as $(compositor_user))"
   DISPLAY=$(head -n1 "$runtime/x-display")
   export DISPLAY
   wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "cage's Xwayland on $DISPLAY does not answer"
@@ -124,6 +118,7 @@ start_cage() {
 # dialog, transient for the setup window, modal where asked.
 wlroots_expect_dialog() {
   eval "lib_$(declare -f expect_dialog)"
+  # shellcheck disable=SC2317 # called by keyboard_flow
   expect_dialog() {
     lib_expect_dialog "$1" "$2" "$3"
     if [[ "${4:-}" == modal ]]; then
@@ -379,6 +374,7 @@ start_gnome_shell() {
 </busconfig>
 CONF
   # The system bus goes with the compositor's process group.
+  # shellcheck disable=SC2016 # expanded by that shell
   start_session_compositor gnome-shell sh -c '
     dbus-daemon --nofork --nopidfile --config-file="$1" &
     while [ ! -S "$2" ]; do sleep 0.05; done
@@ -433,6 +429,7 @@ x_covers() {
 # xwayland_fullscreen_plays [MODE...]: through the compositor's Xwayland, full screen at each
 # MODE (the output's own mode and 1024x768 unless told) covers the output, and Escape ends each
 # game with status 0.
+# shellcheck disable=SC2120 # the modes are the caller's to name, or not
 xwayland_fullscreen_plays() {
   local mode item game modes=("$@")
   ((${#modes[@]} > 0)) || modes=("${OUTPUT_W}x$OUTPUT_H" 1024x768)

@@ -35,6 +35,7 @@ wait_until 15 sway_focused "Confirm Setup Configuration" || fail "the confirmati
 sleep 0.3
 wl_input key Return
 sway_expect_floating kiv 0 0
+wait_until 15 sway_focused kiv || fail "the message box did not get the focus"
 kiv_ended && fail "the program ended at the message box"
 if [[ "$DRIVER" == wayland ]]; then
   # Each showing of a dialog names the setup window's toplevel (the one of its size) its parent:

@@ -172,22 +172,31 @@ sway_window() {
   return 1
 }
 
-# sway_expect_floating NAME W H: the window titled exactly NAME shows within 30 s, floating,
-# its content W x H (any size for 0 0), its frame centred on the output to 2 pixels.
-sway_expect_floating() {
-  local name=$1 line
-  wait_until 30 sh -c "swaymsg -t get_tree | jq -e --arg n '$name' '.. | objects | select(.name? == \$n and .pid? != null)' >/dev/null" ||
-    fail "no window named '$name'"
-  sleep 0.3 # placed at its first frame
-  line=$(swaymsg -t get_tree | jq -r --arg n "$name" '.. | objects | select(.name? == $n and .pid? != null)
-    | "\(.type) \(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.window_rect.width) \(.window_rect.height)"' | head -n1)
+# sway_floating_line NAME: "TYPE X Y W H CW CH" of the window titled exactly NAME: its container's
+# type and frame, and its content's size; nothing while there is none.
+sway_floating_line() {
+  swaymsg -t get_tree | jq -r --arg n "$1" '.. | objects | select(.name? == $n and .pid? != null)
+    | "\(.type) \(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.window_rect.width) \(.window_rect.height)"' | head -n1
+}
+
+# sway_floats_centred NAME W H: true while the window titled NAME floats, its content W x H (any
+# size for 0 0), its frame centred on the output to 2 pixels.
+sway_floats_centred() {
   local type x y w h cw ch
-  read -r type x y w h cw ch <<<"$line"
-  echo "$name: $type, frame ${w}x$h+$x+$y, content ${cw}x$ch"
-  [[ "$type" == floating_con ]] || fail "'$name' is tiled: $line"
-  [[ "$2 $3" == "0 0" || "$cw $ch" == "$2 $3" ]] || fail "'$name' shows at ${cw}x$ch, not its size ${2}x$3"
+  read -r type x y w h cw ch <<<"$(sway_floating_line "$1")"
+  [[ "$type" == floating_con ]] && [[ "$2 $3" == "0 0" || "$cw $ch" == "$2 $3" ]] || return 1
   local dx=$((2 * x + w - OUTPUT_W)) dy=$((2 * y + h - OUTPUT_H))
-  ((dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4)) || fail "'$name' is not centred on the output: frame ${w}x$h+$x+$y"
+  ((dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4))
+}
+
+# sway_expect_floating NAME W H: the window titled exactly NAME shows, floating at its size W x H
+# (any for 0 0) and centred on the output, within 30 s.
+sway_expect_floating() {
+  wait_until 30 sh -c "swaymsg -t get_tree | grep -qF '\"name\": \"$1\"'" || fail "no window named '$1'"
+  wait_until 15 sway_floats_centred "$@" ||
+    fail "'$1' does not float at ${2}x$3 centred on the ${OUTPUT_W}x$OUTPUT_H output: $(sway_floating_line "$1")" \
+      "(type, frame x y w h, content w h)"
+  echo "$1 floats centred: $(sway_floating_line "$1")"
 }
 
 # sway_gone NAME: true once no window is titled exactly NAME.

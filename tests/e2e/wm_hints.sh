@@ -26,11 +26,11 @@ has "$a" CLOSE || fail "the setup window offers no close: $a"
 # Its border is the resizable kind, but its size is fixed (equal minimum and maximum): openbox
 # offers no resize.
 has "$a" RESIZE && fail "the setup window can be resized: $a"
-# openbox offers minimise and maximise whatever the hints say; minimising is undone at once.
+# openbox offers minimise whatever the hints say; minimising is undone at once.
 xdotool windowminimize "$setup"
 sleep 0.5
 wait_until 30 sh -c "xwininfo -id $setup | grep -q IsViewable" || fail "the setup window stayed minimised"
-# A double click on its title bar maximises in openbox: undone too, the window keeps its size.
+# A double click on its title bar maximises in openbox a window that may be: this one keeps its size.
 read -r x y w h < <(geometry "$setup")
 xdotool mousemove $((x + 100)) $((y - 8)) click --repeat 2 --delay 80 1
 sleep 0.7

@@ -32,6 +32,10 @@ packages=(
   # Wayland: sway headless with Xwayland, GNOME's mutter and KDE's kwin_wayland; grim takes
   # screenshots; the protocol headers and scanner build the test's virtual pointer and keyboard
   sway xwayland grim mutter kwin-wayland wtype
+  # the kiosk compositor cage, and GNOME Shell headless, which gdbus (libglib2.0-bin) asks to
+  # close its Overview; unshare and setpriv (util-linux) give the wlroots compositors a namespace
+  # and a user of their own
+  cage gnome-shell libglib2.0-bin util-linux
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
 )
 if [[ "${1:-}" == "--play" ]]; then

@@ -8,14 +8,20 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/convert.h"
 #include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/toolkit.h"
 
 namespace kiv {
 namespace {
+
+struct TwipsSize {
+    int32_t width = 0, height = 0;
+};
 
 // At 96 dpi, in pixels: the space around the text and the button, and what the window
 // manager's frame may take beside the client area.
@@ -67,8 +73,9 @@ void WrapParagraph(std::string_view para, float maxWidth, const std::function<fl
 
 class MessageBoxWindow : public Window {
 public:
-    MessageBoxWindow(Toolkit& tk, const std::string& caption, std::string text)
-        : Window(tk, Design(caption)), text_(std::move(text)), Text("Text", {}), OK("OK", {}, "OK") {
+    // Made at clientTwips, until its load sizes it to its text.
+    MessageBoxWindow(Toolkit& tk, const std::string& caption, std::string text, TwipsSize clientTwips)
+        : Window(tk, Design(caption, clientTwips)), text_(std::move(text)), Text("Text", {}), OK("OK", {}, "OK") {
         OK.SetDefault(true);
         OK.SetCancel(true);
         OK.OnClick = [this] { Hide(); };
@@ -106,10 +113,11 @@ protected:
     }
 
 private:
-    static WindowDesign Design(const std::string& caption) {
+    static WindowDesign Design(const std::string& caption, TwipsSize clientTwips) {
         WindowDesign d;
         d.caption = caption;
-        d.clientWidthTwips = d.clientHeightTwips = 1440;  // until the load sizes it to its text
+        d.clientWidthTwips = clientTwips.width;
+        d.clientHeightTwips = clientTwips.height;
         d.border = BorderStyle::FixedDialog;
         d.controlBox = true;  // closing it dismisses it
         d.minButton = d.maxButton = false;
@@ -170,8 +178,16 @@ void ShowMessageBox(Toolkit& tk, const std::string& caption, const std::string& 
     Window* owner = impl.ActiveModal();
     for (Window* w : impl.windows)
         if (!owner && w->Visible()) owner = w;
-    MessageBoxWindow box(tk, caption, text);
-    box.Show(true, owner);
+    std::optional<MessageBoxWindow> box(std::in_place, tk, caption, text, TwipsSize{1440, 1440});
+    // SDL's Wayland driver maps a window resized while hidden at its first size, and the
+    // compositor centres it by that: there the box is made again at the size its text gave it.
+    if (OnWayland(static_cast<SDL_Window*>(box->Handle()))) {
+        const TwipsSize size{ToInt32(box->ClientWidth() * impl.twipsPerPixel),
+                             ToInt32(box->ClientHeight() * impl.twipsPerPixel)};
+        box.reset();
+        box.emplace(tk, caption, text, size);
+    }
+    box->Show(true, owner);
 }
 
 }  // namespace kiv

@@ -172,7 +172,12 @@ void UndoMinimise(Window& w);
 void ApplyWmHints(Window& w);
 // Moves the window to its place in its display's usable area, given the manager's frame.
 void MoveIntoUsableArea(Window& w, const FrameExtents& frame);
-// With no window manager, gives the focus onward from a window that goes.
+// Where the focus fell to none, gives it onward from a window that goes.
 void FocusOnward(Window& gone);
+// A window of controls keeps its size: its minimum and maximum are the size it has.
+void HoldDesignSize(Window& w);
+// On SDL's Wayland driver, what the compositor must know of a window just shown: its fixed size
+// and its owner. Nothing elsewhere.
+void TellWaylandCompositor(Window& w);
 
 }  // namespace kiv

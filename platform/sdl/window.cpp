@@ -65,17 +65,14 @@ void ShowNativeWindow(Window& w) {
     // controls go where panels and docks leave room, frame and all; the game window's display
     // is the graphics layer's to keep.
     const bool place = !wi.positioned && w.Design().drawsControls && !wi.toolkit->headless;
+    // Its controls sit where the design puts them: a manager that shrinks windows to fit a small
+    // screen (icewm) would cut off its buttons. Told before its frame is asked for: a manager
+    // frames a window of fixed size without resize handles (openbox).
+    if (place) HoldDesignSize(w);
     FrameExtents frame;
     const bool frameKnown =
         place && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right, frame.top, frame.bottom);
     if (place) {
-        // Its controls sit where the design puts them: a manager that shrinks windows to fit a
-        // small screen (icewm) would cut off its buttons.
-        if (wi.border == BorderStyle::Sizable) {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(wi.sdl, &width, &height);
-            SDL_SetWindowMinimumSize(wi.sdl, width, height);
-        }
         MoveIntoUsableArea(w, frame);
     } else if (!wi.positioned) {
         const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
@@ -85,6 +82,7 @@ void ShowNativeWindow(Window& w) {
     EnsureControlSurface(*wi.toolkit, w);
     if (!wi.visible && wi.imgui) FocusFirstControl(w);
     SDL_ShowWindow(wi.sdl);
+    TellWaylandCompositor(w);
     // A manager that did not state its frame in time has done so by the map, as a rule. (A GL
     // renderer for the controls makes the window anew, under another X id.)
     const x11::XWindowRef shown = X11WindowOf(wi.sdl);

@@ -75,15 +75,43 @@ void MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
     SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
 }
 
-// With no window manager the focus falls nowhere when its window goes: back to the window
-// `gone` was shown over, or to another that is showing.
+// The focus falls nowhere when its window goes, with no window manager and under some (cage
+// leaves it at PointerRoot, where no key reaches the setup window): back to the window `gone`
+// was shown over, or to another that is showing. Where a manager has moved it, it stays.
 void FocusOnward(Window& gone) {
     const Window::Impl& gi = gone.GetImpl();
     if (!gi.toolkit) return;
     Window* next = gi.owner && gi.owner->Visible() ? gi.owner : nullptr;
     for (Window* w : gi.toolkit->windows)
         if (!next && w != &gone && w->Visible()) next = w;
-    if (next) x11::RefocusWithoutManager(X11WindowOf(next->GetImpl().sdl));
+    if (next) x11::RefocusWhereFallen(X11WindowOf(next->GetImpl().sdl));
+}
+
+// The setup windows and the boxes are dialogs of their design size: equal minimum and maximum
+// sizes tell tiling managers (i3, sway) to float them at that size, where they would stretch
+// them over a tile.
+void HoldDesignSize(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!w.Design().drawsControls || !wi.sdl) return;
+    int width = 0, height = 0, maxWidth = 0, maxHeight = 0;
+    SDL_GetWindowSize(wi.sdl, &width, &height);
+    SDL_GetWindowMaximumSize(wi.sdl, &maxWidth, &maxHeight);
+    // SDL refuses a minimum above the maximum, and the reverse: a window that grows widens its
+    // maximum first.
+    const bool grows = maxWidth > 0 && (width > maxWidth || height > maxHeight);
+    if (grows) SDL_SetWindowMaximumSize(wi.sdl, width, height);
+    SDL_SetWindowMinimumSize(wi.sdl, width, height);
+    if (!grows) SDL_SetWindowMaximumSize(wi.sdl, width, height);
+}
+
+// SDL's Wayland driver makes a window's toplevel when it shows and drops it when it hides, and
+// tells the compositor neither the sizes nor the parent set before: they are told again here,
+// before the first frame maps the window. A dialog with its owner as parent floats over it.
+void TellWaylandCompositor(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!OnWayland(wi.sdl)) return;
+    HoldDesignSize(w);
+    if (wi.owner && wi.owner->Visible()) SDL_SetWindowModalFor(wi.sdl, wi.owner->GetImpl().sdl);
 }
 
 }  // namespace kiv

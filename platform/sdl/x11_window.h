@@ -11,4 +11,7 @@ namespace kiv {
 // dummy driver) or there is no window.
 x11::XWindowRef X11WindowOf(SDL_Window* window);
 
+// True where the window is on SDL's Wayland driver.
+bool OnWayland(SDL_Window* window);
+
 }  // namespace kiv

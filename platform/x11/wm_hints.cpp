@@ -232,8 +232,8 @@ bool FocusWithoutManager(XWindowRef x) {
     return true;
 }
 
-bool RefocusWithoutManager(XWindowRef x) {
-    if (!x || WindowManagerRuns(x.display) || !Viewable(x)) return false;
+bool RefocusWhereFallen(XWindowRef x) {
+    if (!x || !Viewable(x)) return false;
     ::Window focus = None;
     int revert = 0;
     XGetInputFocus(x.display, &focus, &revert);

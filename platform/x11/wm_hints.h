@@ -57,8 +57,9 @@ bool WindowManagerRuns(Display* display);
 // which must be mapped. Returns whether it did.
 bool FocusWithoutManager(XWindowRef window);
 
-// Where no window manager runs and the focus went nowhere (None, PointerRoot or the root window,
-// as it does when the focused window goes), gives it to the window. Returns whether it did.
-bool RefocusWithoutManager(XWindowRef window);
+// Where the focus went nowhere (None, PointerRoot or the root window, as it does when the focused
+// window goes and no manager, or a kiosk compositor's, moves it on), gives it to the window,
+// which must be mapped. Returns whether it did.
+bool RefocusWhereFallen(XWindowRef window);
 
 }  // namespace kiv::x11

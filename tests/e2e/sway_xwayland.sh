@@ -3,23 +3,13 @@
 # Xwayland: the keyboard alone takes the setup to a game with the focus on each window as it
 # maps; a windowed game plays with the paddle under the pointer, and full screen at the output's
 # own mode and at a smaller one fills the output; Escape ends each game with status 0.
+. "$(dirname "$0")/private_ns.sh"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_keyboard.sh"
 . "$(dirname "$0")/wayland_lib.sh"
 
-# sway's X window manager writes _NET_WM_STATE itself and keeps only the states it knows (modal,
-# focused, full screen): the skip-taskbar state is dropped (sway has no taskbar). The dialogs are
-# checked for the rest: a dialog, transient for the setup window, modal where asked.
-eval "lib_$(declare -f expect_dialog)"
-expect_dialog() {
-  lib_expect_dialog "$1" "$2" "$3"
-  if [[ "${4:-}" == modal ]]; then
-    local state
-    state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null || true)
-    [[ "$state" == *_NET_WM_STATE_MODAL* ]] || fail "[$FLOW_LABEL] $3 is not modal: $state"
-  fi
-}
-
+# sway's X window manager keeps only the states it knows.
+wlroots_expect_dialog
 start_sway 1280x1024
 keyboard_flow sway
 sway_plays

@@ -33,9 +33,28 @@ fail() {
   lib_fail "$@"
 }
 
-# compositor_user: the user sway runs as: nobody when this is root (sway refuses root), else this user.
+# compositor_user: the user a wlroots compositor runs as: nobody when this is root (sway and cage
+# refuse root), else this user.
 compositor_user() {
   if [[ $(id -u) -eq 0 ]]; then echo nobody; else id -un; fi
+}
+
+# start_wlroots COMMAND...: a wlroots compositor headless, as compositor_user, its runtime folder
+# $WORK/run (exported as XDG_RUNTIME_DIR). setsid: the compositor, its Xwayland and whatever they
+# start share one process group, ended as one. The case's mark goes with them through the
+# emptied environment.
+start_wlroots() {
+  local run=("env") runtime="$WORK/run"
+  mkdir -m 0700 "$runtime"
+  if [[ $(id -u) -eq 0 ]]; then
+    chmod 0711 "$WORK"
+    chown nobody:nogroup "$runtime"
+    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
+  fi
+  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" KIV_E2E_RUN="$KIV_E2E_RUN" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 "$@" >"$COMPOSITOR_LOG" 2>&1 &
+  COMPOSITOR_PGID=$!
+  export XDG_RUNTIME_DIR="$runtime"
 }
 
 # runtime_socket PATTERN: prints the first socket in XDG_RUNTIME_DIR whose name matches the glob
@@ -48,37 +67,26 @@ runtime_socket() {
   return 1
 }
 
-# start_sway [WIDTHxHEIGHT]: sway headless on an output of that size (1280x1024 by default),
-# with Xwayland, windows floating at their own size. Exports WAYLAND_DISPLAY, XDG_RUNTIME_DIR,
-# SWAYSOCK and DISPLAY (its Xwayland), and gives the seat the virtual pointer and keyboard.
+# start_sway [WIDTHxHEIGHT] [--tiling]: sway headless on an output of that size (1280x1024 by
+# default), with Xwayland, windows floating at their own size (with --tiling, only those that sway
+# itself floats, as a player's sway does). Exports WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK and
+# DISPLAY (its Xwayland), and gives the seat the virtual pointer and keyboard.
 start_sway() {
-  local mode=${1:-1280x1024} user run=("env") runtime="$WORK/run"
+  local mode=${1:-1280x1024} runtime="$WORK/run" floating
+  floating=$'for_window [app_id=".*"] floating enable\nfor_window [class=".*"] floating enable'
+  [[ "${2:-}" == --tiling ]] && floating=""
   OUTPUT_W=${mode%x*}
   OUTPUT_H=${mode#*x}
-  user=$(compositor_user)
-  mkdir -m 0700 "$runtime"
-  if [[ $(id -u) -eq 0 ]]; then
-    chmod 0711 "$WORK"
-    chown nobody:nogroup "$runtime"
-    run=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
-  fi
   # Xwayland admits only its own user: the program and xdotool run as this one.
   cat >"$WORK/sway.conf" <<CONF
 xwayland enable
 output HEADLESS-1 mode $mode
-for_window [app_id=".*"] floating enable
-for_window [class=".*"] floating enable
+$floating
 exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null; echo "\$DISPLAY" >$runtime/x-display'
 CONF
   chmod 0644 "$WORK/sway.conf"
-  # setsid: sway, Xwayland and whatever they start share one process group, ended as one. The
-  # case's mark goes with them through the emptied environment.
-  setsid "${run[@]}" -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" KIV_E2E_RUN="$KIV_E2E_RUN" \
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$WORK/sway.conf" >"$COMPOSITOR_LOG" 2>&1 &
-  COMPOSITOR_PGID=$!
-  export XDG_RUNTIME_DIR="$runtime"
-  wait_until 30 runtime_socket "wayland-[0-9]" >/dev/null || fail "sway did not start (as $user)"
+  start_wlroots sway -c "$WORK/sway.conf"
+  wait_until 30 runtime_socket "wayland-[0-9]" >/dev/null || fail "sway did not start (as $(compositor_user))"
   WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")
   export WAYLAND_DISPLAY
   wait_until 30 runtime_socket "sway-ipc.*.sock" >/dev/null || fail "sway opened no IPC socket"
@@ -89,6 +97,36 @@ CONF
   export DISPLAY
   wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "sway's Xwayland on $DISPLAY does not answer"
   start_input
+}
+
+# start_cage: the kiosk compositor cage headless (on its default output, 1280x720), with
+# Xwayland: DISPLAY becomes its Xwayland. Its one client only holds the session open; the program
+# and xdotool come as further X clients.
+start_cage() {
+  local runtime="$WORK/run"
+  start_wlroots cage -- sh -c "xhost +si:localuser:$(id -un) >/dev/null; echo \"\$DISPLAY\" >$runtime/x-display; exec sleep 86400"
+  wait_until 30 test -s "$runtime/x-display" || fail "cage started no Xwayland (as $(compositor_user))"
+  DISPLAY=$(head -n1 "$runtime/x-display")
+  export DISPLAY
+  wait_until 30 xdpyinfo >/dev/null 2>&1 || fail "cage's Xwayland on $DISPLAY does not answer"
+  read -r OUTPUT_W OUTPUT_H < <(xdpyinfo | awk '/dimensions:/ { split($2, s, "x"); print s[1], s[2] }')
+}
+
+# wlroots_expect_dialog: expect_dialog for a wlroots compositor's X window manager, which writes
+# _NET_WM_STATE itself and keeps only the states it knows (modal, focused, full screen): the
+# skip-taskbar state is dropped (it has no taskbar). The dialogs are checked for the rest: a
+# dialog, transient for the setup window, modal where asked.
+wlroots_expect_dialog() {
+  eval "lib_$(declare -f expect_dialog)"
+  # shellcheck disable=SC2317 # called by keyboard_flow
+  expect_dialog() {
+    lib_expect_dialog "$1" "$2" "$3"
+    if [[ "${4:-}" == modal ]]; then
+      local state
+      state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null || true)
+      [[ "$state" == *_NET_WM_STATE_MODAL* ]] || fail "[$FLOW_LABEL] $3 is not modal: $state"
+    fi
+  }
 }
 
 # start_input: the virtual pointer and keyboard (kiv_wl_input) on the seat, taking commands
@@ -132,6 +170,50 @@ sway_window() {
   done
   echo "no window named '$name' within ${secs}s" >&2
   return 1
+}
+
+# sway_floating_line NAME: "TYPE X Y W H CW CH" of the window titled exactly NAME: its container's
+# type and frame, and its content's size; nothing while there is none.
+sway_floating_line() {
+  swaymsg -t get_tree | jq -r --arg n "$1" '.. | objects | select(.name? == $n and .pid? != null)
+    | "\(.type) \(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.window_rect.width) \(.window_rect.height)"' | head -n1
+}
+
+# sway_floats_centred NAME W H: true while the window titled NAME floats, its content W x H (any
+# size for 0 0), its frame centred on the output to 2 pixels.
+sway_floats_centred() {
+  local type x y w h cw ch
+  read -r type x y w h cw ch <<<"$(sway_floating_line "$1")"
+  [[ "$type" == floating_con ]] && [[ "$2 $3" == "0 0" || "$cw $ch" == "$2 $3" ]] || return 1
+  local dx=$((2 * x + w - OUTPUT_W)) dy=$((2 * y + h - OUTPUT_H))
+  ((dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4))
+}
+
+# sway_expect_floating NAME W H: the window titled exactly NAME shows, floating at its size W x H
+# (any for 0 0) and centred on the output, within 30 s.
+sway_expect_floating() {
+  wait_until 30 sh -c "swaymsg -t get_tree | grep -qF '\"name\": \"$1\"'" || fail "no window named '$1'"
+  wait_until 15 sway_floats_centred "$@" ||
+    fail "'$1' does not float at ${2}x$3 centred on the ${OUTPUT_W}x$OUTPUT_H output: $(sway_floating_line "$1")" \
+      "(type, frame x y w h, content w h)"
+  echo "$1 floats centred: $(sway_floating_line "$1")"
+}
+
+# sway_gone NAME: true once no window is titled exactly NAME.
+sway_gone() { [[ -z "$(sway_window "$1" 0 2>/dev/null)" ]]; }
+
+# sway_launch [DRIVER]: the program is started under SDL's video driver DRIVER (the session's
+# choice, Xwayland, when none).
+sway_launch() {
+  KIV_LAUNCH=()
+  # shellcheck disable=SC2034 # start_kiv's launcher
+  [[ -n "${1:-}" ]] && KIV_LAUNCH=(env SDL_VIDEODRIVER="$1")
+  # SDL's Wayland driver and libwayland keep about 2.7 KB at exit (7 blocks, with no frame of ours
+  # on their stacks, and none past the library to tell one from a leak of ours): a sanitized
+  # program leaves the leak checks on this driver to the X cases, which run the same code.
+  # shellcheck disable=SC2034
+  [[ "${1:-}" == wayland ]] && KIV_LAUNCH+=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+  return 0
 }
 
 # sway_focused NAME: true while the window titled NAME has the focus.
@@ -214,14 +296,7 @@ sway_start_game() {
 # each with status 0.
 sway_plays() {
   local driver=${1:-} item game w h
-  KIV_LAUNCH=()
-  # shellcheck disable=SC2034 # start_kiv's launcher
-  [[ -n "$driver" ]] && KIV_LAUNCH=(env SDL_VIDEODRIVER="$driver")
-  # SDL's Wayland driver and libwayland keep about 2.7 KB at exit (7 blocks, with no frame of ours
-  # on their stacks, and none past the library to tell one from a leak of ours): a sanitized
-  # program leaves the leak checks on this driver to the X cases, which run the same code.
-  # shellcheck disable=SC2034
-  [[ "$driver" == wayland ]] && KIV_LAUNCH+=(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+  sway_launch "$driver"
   item=$(sdl_mode_item 800 600 "$driver")
   sway_start_game "$item" 1
   game=$(sway_window "Frames Per Second: [0-9]+" 30) || fail "windowed: no game window"
@@ -292,6 +367,46 @@ mutter_auth() {
   return 1
 }
 
+# start_gnome_shell: GNOME Shell as a headless session of its own (mutter inside), on a system
+# bus of the case's own (it asks for logind, accounts and the like, and goes on without them) and
+# a session bus of its own, on whose address gnome_shell_call reaches it. It opens with its
+# Overview up, which holds the keyboard: it is closed, as a user leaving it.
+start_gnome_shell() {
+  cat >"$WORK/system-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$WORK/system-bus.socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
+</busconfig>
+CONF
+  # The system bus goes with the compositor's process group.
+  # shellcheck disable=SC2016 # expanded by that shell
+  start_session_compositor gnome-shell sh -c '
+    dbus-daemon --nofork --nopidfile --config-file="$1" &
+    while [ ! -S "$2" ]; do sleep 0.05; done
+    echo "$DBUS_SESSION_BUS_ADDRESS" >"$3"
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$2" exec gnome-shell --headless --wayland --virtual-monitor 1280x1024' \
+    sh "$WORK/system-bus.conf" "$WORK/system-bus.socket" "$WORK/shell-bus"
+  wait_until 30 mutter_auth >/dev/null || fail "gnome-shell left no Xwayland auth file"
+  XAUTHORITY=$(mutter_auth)
+  export XAUTHORITY
+  wait_compositor_wm gnome-shell
+  wait_until 30 gnome_shell_call Set org.gnome.Shell OverviewActive "<false>" || fail "gnome-shell's Overview would not close"
+  wait_until 30 overview_closed || fail "gnome-shell's Overview stays up"
+}
+
+# overview_closed: true while gnome-shell says its Overview is not up.
+overview_closed() { [[ "$(gnome_shell_call Get org.gnome.Shell OverviewActive)" == "(<false>,)" ]]; }
+
+# gnome_shell_call METHOD ARG...: a call of org.freedesktop.DBus.Properties' METHOD on the shell.
+gnome_shell_call() {
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/shell-bus") gdbus call --session --dest org.gnome.Shell \
+    --object-path /org/gnome/Shell --method "org.freedesktop.DBus.Properties.$1" "${@:2}" 2>/dev/null
+}
+
 # start_kwin: KDE's compositor, run from a copy: the installed binary carries a file capability
 # that these machines refuse to execute.
 start_kwin() {
@@ -320,11 +435,14 @@ x_covers() {
   [[ -n "$(paddle_span "$WORK/game.png" $((h * 9 / 10)) $((h - 1)))" ]]
 }
 
-# xwayland_fullscreen_plays: through the compositor's Xwayland, full screen at the output's own
-# mode and at 1024x768 covers the output, and Escape ends each game with status 0.
+# xwayland_fullscreen_plays [MODE...]: through the compositor's Xwayland, full screen at each
+# MODE (the output's own mode and 1024x768 unless told) covers the output, and Escape ends each
+# game with status 0.
+# shellcheck disable=SC2120 # the modes are the caller's to name, or not
 xwayland_fullscreen_plays() {
-  local mode item game
-  for mode in "${OUTPUT_W}x$OUTPUT_H" 1024x768; do
+  local mode item game modes=("$@")
+  ((${#modes[@]} > 0)) || modes=("${OUTPUT_W}x$OUTPUT_H" 1024x768)
+  for mode in "${modes[@]}"; do
     item=$(sdl_mode_item "${mode%x*}" "${mode#*x}")
     start_fullscreen "$item"
     wait_until 20 x_covers "${mode%x*}" "${mode#*x}" ||

@@ -1,5 +1,5 @@
-// Dialogs as a window manager reads them, and the keyboard focus where no manager gives it, on
-// plain X windows of a private Xvfb.
+// Dialogs as a window manager reads them, and the keyboard focus where no manager gives it or it
+// fell to none, on plain X windows of a private Xvfb.
 #include "platform/x11/wm_hints.h"
 
 #include <gtest/gtest.h>
@@ -78,27 +78,29 @@ TEST_F(DialogFocusTest, WithoutAManagerAShownWindowGetsTheFocusAndGivesItOnWhenI
     EXPECT_EQ(x_.Focus(), dialog);
 
     // Focused elsewhere, nothing moves it.
-    EXPECT_FALSE(RefocusWithoutManager(Ref(setup)));
+    EXPECT_FALSE(RefocusWhereFallen(Ref(setup)));
     EXPECT_EQ(x_.Focus(), dialog);
     // The focused window goes: the focus falls to the root, and comes back to the setup window.
     x_.Unmap(dialog);
     EXPECT_EQ(x_.Focus(), x_.Root());
-    EXPECT_FALSE(RefocusWithoutManager(Ref(hidden)));
-    ASSERT_TRUE(RefocusWithoutManager(Ref(setup)));
+    EXPECT_FALSE(RefocusWhereFallen(Ref(hidden)));
+    ASSERT_TRUE(RefocusWhereFallen(Ref(setup)));
     EXPECT_EQ(x_.Focus(), setup);
     // Nowhere at all (None, as a window given the focus with RevertToNone leaves it): back too.
     XSetInputFocus(x_.Connection(), None, RevertToNone, CurrentTime);
-    ASSERT_TRUE(RefocusWithoutManager(Ref(setup)));
+    ASSERT_TRUE(RefocusWhereFallen(Ref(setup)));
     EXPECT_EQ(x_.Focus(), setup);
     // No window at all: nothing to focus.
     EXPECT_FALSE(FocusWithoutManager({}));
-    EXPECT_FALSE(RefocusWithoutManager({}));
+    EXPECT_FALSE(RefocusWhereFallen({}));
 }
 
-TEST_F(DialogFocusTest, UnderAManagerTheFocusIsTheManagers) {
+// A manager gives the focus to a window that maps, and moves it on when one goes; where it
+// leaves it nowhere (cage), the window gone from gives it back.
+TEST_F(DialogFocusTest, UnderAManagerOnlyAFocusFallenToNoneIsGivenBack) {
     const ::Window setup = x_.MakeWindow(true);
     const ::Window dialog = x_.MakeWindow(true);
-    XSetInputFocus(x_.Connection(), None, RevertToNone, CurrentTime);
+    const ::Window other = x_.MakeWindow(true);
     Display* manager = XOpenDisplay(x_.Name().c_str());
     ASSERT_NE(manager, nullptr);
     const ::Window own = XCreateSimpleWindow(manager, DefaultRootWindow(manager), 0, 0, 1, 1, 0, 0, 0);
@@ -106,8 +108,16 @@ TEST_F(DialogFocusTest, UnderAManagerTheFocusIsTheManagers) {
     XSync(manager, False);
     ASSERT_TRUE(WindowManagerRuns(x_.Connection()));
     EXPECT_FALSE(FocusWithoutManager(Ref(dialog)));
-    EXPECT_FALSE(RefocusWithoutManager(Ref(setup)));
-    EXPECT_EQ(x_.Focus(), static_cast<::Window>(None));
+    // Where the manager put it, it stays.
+    XSetInputFocus(x_.Connection(), other, RevertToParent, CurrentTime);
+    EXPECT_FALSE(RefocusWhereFallen(Ref(setup)));
+    EXPECT_EQ(x_.Focus(), other);
+    // At PointerRoot (as cage leaves it when a dialog goes) or None: back to the window.
+    for (const ::Window fallen : {static_cast<::Window>(PointerRoot), static_cast<::Window>(None)}) {
+        XSetInputFocus(x_.Connection(), fallen, RevertToNone, CurrentTime);
+        ASSERT_TRUE(RefocusWhereFallen(Ref(setup)));
+        EXPECT_EQ(x_.Focus(), setup);
+    }
     XCloseDisplay(manager);
 }
 

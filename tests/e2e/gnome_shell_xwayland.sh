@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Under GNOME Shell (headless, its Overview closed), through its Xwayland as X programs run there:
+# the keyboard alone takes the setup to a game with the focus on each window as it maps, and full
+# screen at the output's own mode and at a smaller one covers the output; Escape ends with 0.
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_keyboard.sh"
+. "$(dirname "$0")/wayland_lib.sh"
+
+start_gnome_shell
+keyboard_flow gnome-shell
+xwayland_fullscreen_plays
+pass "through gnome-shell's Xwayland the focus follows the windows, the keyboard alone starts a game, full screen at 1280x1024 and 1024x768 covers the output"

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "core/convert.h"
@@ -178,16 +177,19 @@ void ShowMessageBox(Toolkit& tk, const std::string& caption, const std::string& 
     Window* owner = impl.ActiveModal();
     for (Window* w : impl.windows)
         if (!owner && w->Visible()) owner = w;
-    std::optional<MessageBoxWindow> box(std::in_place, tk, caption, text, TwipsSize{1440, 1440});
-    // SDL's Wayland driver maps a window resized while hidden at its first size, and the
-    // compositor centres it by that: there the box is made again at the size its text gave it.
-    if (OnWayland(static_cast<SDL_Window*>(box->Handle()))) {
-        const TwipsSize size{ToInt32(box->ClientWidth() * impl.twipsPerPixel),
-                             ToInt32(box->ClientHeight() * impl.twipsPerPixel)};
-        box.reset();
-        box.emplace(tk, caption, text, size);
+    TwipsSize size{1440, 1440};
+    {
+        MessageBoxWindow box(tk, caption, text, size);
+        // SDL's Wayland driver maps a window resized while hidden at its first size, and the
+        // compositor centres it by that: there the box is made again at the size its text gave it.
+        if (!OnWayland(static_cast<SDL_Window*>(box.Handle()))) {
+            box.Show(true, owner);
+            return;
+        }
+        size = {ToInt32(box.ClientWidth() * impl.twipsPerPixel), ToInt32(box.ClientHeight() * impl.twipsPerPixel)};
     }
-    box->Show(true, owner);
+    MessageBoxWindow box(tk, caption, text, size);
+    box.Show(true, owner);
 }
 
 }  // namespace kiv

@@ -65,11 +65,11 @@ if [[ -n "$in_chroot" ]]; then
   # -security suites, main only (every Build-Depends is in main).
   mirror=""
   other=()
+  # shellcheck disable=SC2016 # apt's own fields, not the shell's
   while read -r uri suite; do
     uri=${uri%/}
     if [[ "$suite" == "$codename" ]]; then mirror=${mirror:-$uri}
     elif [[ "$suite" == "$codename-updates" || "$suite" == "$codename-security" ]]; then other+=("deb $uri $suite main"); fi
-  # shellcheck disable=SC2016 # apt's own fields, not the shell's
   done < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 'Component: main' | sort -u)
   [[ -n "$mirror" ]] || { say "apt on this machine has no source for $codename main: no mirror to debootstrap from"; exit 1; }
   othermirror=$(IFS='|'; echo "${other[*]}")
@@ -97,6 +97,7 @@ stamp="$(sha256sum <"$dsc") $way"
 deb="$dir/kiv_${version}_$arch.deb"
 if [[ -f "$deb" && -f "$dir/.package.stamp" && "$(cat "$dir/.package.stamp")" == "$stamp" ]]; then
   say "the packages in $dir are of this source package, built the same way: kept"
+  rm -rf "$staging"
   echo "$deb"
   exit 0
 fi

@@ -23,8 +23,9 @@ at_o0=$(grep '&& /usr/bin/c++ .* -c ' "$log" | grep ' -O0 ' | grep -c -v -E ' -O
 tree="$WORK/tree"
 dpkg-deb -x "$deb" "$tree"
 readelf -S "$tree/usr/lib/games/kiv/kiv" >"$WORK/sections"
-grep -q '\.symtab' "$WORK/sections" && grep -q '\.debug_info' "$WORK/sections" ||
-  fail "with nostrip the packaged program has lost its symbols or debug information"
+for section in .symtab .debug_info; do
+  grep -q -F " $section " "$WORK/sections" || fail "with nostrip the packaged program has lost its $section section"
+done
 if ls "$dir"/kiv-dbgsym_* >/dev/null 2>&1; then fail "with nostrip a kiv-dbgsym was made: $(ls "$dir"/kiv-dbgsym_*)"; fi
 
 # nocheck: the tests are neither built nor run.

@@ -73,18 +73,17 @@ if [[ -n "$in_chroot" ]]; then
   done < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 'Component: main' | sort -u)
   [[ -n "$mirror" ]] || { say "apt on this machine has no source for $codename main: no mirror to debootstrap from"; exit 1; }
   othermirror=$(IFS='|'; echo "${other[*]}")
-  pbuilder_opts=(--basetgz "$base" --aptcache "$cache/aptcache" --configfile /dev/null)
   if [[ ! -s "$base" ]]; then
     say "making the chroot $base from $mirror (once; a few minutes)"
     start=$SECONDS
-    pbuilder create "${pbuilder_opts[@]}" --basetgz "$base.new" --distribution "$codename" --mirror "$mirror" \
+    pbuilder create --basetgz "$base.new" --aptcache "$cache/aptcache" --distribution "$codename" --mirror "$mirror" \
       --othermirror "$othermirror" --hookdir "" >"$dir/pbuilder-create.log" 2>&1 ||
       { tail -n 40 "$dir/pbuilder-create.log" >&2; rm -f "$base.new"; exit 1; }
     mv "$base.new" "$base"
     say "made the chroot in $((SECONDS - start)) s"
   elif [[ -n "$(find "$base" -mtime +6)" ]]; then
     say "bringing the chroot $base up to date"
-    pbuilder update "${pbuilder_opts[@]}" --hookdir "" >"$dir/pbuilder-update.log" 2>&1 ||
+    pbuilder update --basetgz "$base" --aptcache "$cache/aptcache" --hookdir "" >"$dir/pbuilder-update.log" 2>&1 ||
       { tail -n 40 "$dir/pbuilder-update.log" >&2; exit 1; }
   fi
   flock -u 7

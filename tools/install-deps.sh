@@ -14,8 +14,9 @@ packages=(
   # a real X server with RandR for the end-to-end tests of display modes, and xrandr to read them
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   jq bc
-  # the Debian package and its checks: dpkg-shlibdeps (dpkg-dev, file), lintian, appstreamcli, man
-  dpkg-dev file lintian appstream man-db
+  # the Debian package and its checks: dpkg-buildpackage (dpkg-dev, debhelper), the clean chroot
+  # it is built in (pbuilder, debootstrap), lintian, appstreamcli, man
+  dpkg-dev debhelper pbuilder debootstrap git xz-utils lintian appstream man-db
   # the package case packs up a kiv the machine had (dpkg-repack) to put it back; diffoscope shows
   # how two builds of the package differ, should they
   dpkg-repack diffoscope-minimal
@@ -44,10 +45,13 @@ if [[ "${1:-}" == "--play" ]]; then
   # the build renders the icons from the SVG
   packages+=(librsvg2-bin)
 fi
+build_deps=""
 if [[ "${1:-}" == "--package" ]]; then
-  # what tools/package.sh needs: the program's build, the icons, dpkg-shlibdeps
-  packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
-            libimgui-dev libstb-dev libinih-dev libx11-dev libxrandr-dev libxcb1-dev librsvg2-bin dpkg-dev file)
+  # what tools/package.sh needs: the source package (git, xz-utils), dpkg-buildpackage (dpkg-dev,
+  # debhelper) and the clean chroot it may build in (pbuilder, debootstrap); then the
+  # Build-Depends that debian/control names
+  packages=(build-essential dpkg-dev debhelper git xz-utils pbuilder debootstrap)
+  build_deps=1
 fi
 
 missing=()
@@ -56,11 +60,16 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [[ -n "$build_deps" ]] && ! dpkg-checkbuilddeps "$(dirname "$0")/../debian/control" 2>/dev/null; then
+  echo "Installing the Build-Depends of debian/control"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get build-dep -y -qq --no-install-recommends "$(cd "$(dirname "$0")/.." && pwd)"
+fi

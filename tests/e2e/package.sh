@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package as a player gets it: built by tools/package.sh, clean under lintian,
-# installed with apt-get; the installed game answers --version and plays, its desktop entry and
-# AppStream metadata validate, and purging the package removes every file it installed.
-# The package is always built from a release build of its own (build-package/ of this checkout),
+# The Debian package as a player gets it: its source package built by tools/package.sh in a
+# clean chroot, kiv and kiv-dbgsym clean under lintian with the source package, kiv installed
+# with apt-get; the installed game answers --version and plays, its desktop entry and AppStream
+# metadata validate, and purging the package removes every file it installed.
+# The package is always built from the source package (in build-package/ of this checkout),
 # so the sanitized build's run of this case checks the same package as the normal build's.
 # The machine is left as found: a kiv the player had installed is packed up (dpkg-repack) before
 # the case purges it and installed again, the same version and files, at the end. Where none was
@@ -55,24 +56,76 @@ put_back_on_exit() {
 }
 trap put_back_on_exit EXIT
 
-# Build: one command, one file of the expected name.
+# Build: one command, the files of the expected names. The Debian version is the project's with
+# a Debian revision.
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+[[ "$version" == "$KIV_VERSION"-* ]] || fail "debian/changelog's version $version is not the project's $KIV_VERSION with a revision"
+arch=$(dpkg --print-architecture)
 pkgdir="$source_dir/build-package"
-KIV_JOBS=6 "$source_dir/tools/package.sh" "$pkgdir" >"$WORK/package.log" 2>&1 ||
+KIV_JOBS=6 "$source_dir/tools/package.sh" --chroot "$pkgdir" >"$WORK/package.log" 2>&1 ||
   fail "tools/package.sh failed: $(tail -n 40 "$WORK/package.log")"
-deb="$pkgdir/kiv_${KIV_VERSION}_$(dpkg --print-architecture).deb"
+deb="$pkgdir/kiv_${version}_$arch.deb"
+dbgsym="$pkgdir/kiv-dbgsym_${version}_$arch.deb"
+changes="$pkgdir/kiv_${version}_$arch.changes"
 [[ "$(tail -n1 "$WORK/package.log")" == "$deb" ]] || fail "tools/package.sh made '$(tail -n1 "$WORK/package.log")', expected $deb"
+for f in "$dbgsym" "$changes" "$pkgdir/kiv_$version.dsc" "$pkgdir/kiv_${version}_$arch.buildinfo"; do
+  [[ -f "$f" ]] || fail "tools/package.sh made no $f"
+done
+echo "--- tools/package.sh:"; grep -v "^$deb\$" "$WORK/package.log"
+
+# The compilers had dpkg-buildflags' flags alone (the build type None adds none): each of them once
+# on every command line, compiling or linking (an -f or -D option once whatever its value: one
+# -ffile-prefix-map), optimised at -O2, no -DNDEBUG; the unit tests ran, the end-to-end cases
+# were left out and said so.
+log="$pkgdir/build.log"
+awk '/(^|&& )\/usr\/bin\/c\+\+ / {
+       delete seen; opt = 0
+       for (i = 2; i <= NF; i++) {
+         key = $i
+         if (key ~ /^-[fD]/) sub(/=.*/, "", key)
+         if (key ~ /^-(f|O|g|D|W)/ && seen[key]++) { print "twice: " key ": " $0; exit }
+         if ($i ~ /^-O/) opt++
+         if ($i == "-DNDEBUG") { print "NDEBUG: " $0; exit }
+       }
+       if (opt != 1 || $0 !~ / -O2 /) { print "not -O2 once: " $0; exit }
+       n++
+     }
+     END { if (!n) print "no compiler command line in the log" }' "$log" >"$WORK/flags"
+[[ ! -s "$WORK/flags" ]] || fail "the package's compiler flags: $(head -c 2000 "$WORK/flags")"
+echo "--- the package build's compiler command line for app/main.cpp:"; grep -m1 -o '/usr/bin/c++ .* -c .*/app/main\.cpp$' "$log" || true
+grep -q '^dh_auto_test: the end-to-end tests (ctest label e2e) are skipped' "$log" || fail "dh_auto_test did not say why the end-to-end cases are left out"
+unit=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log")
+(( ${unit:-0} > 0 )) || fail "dh_auto_test ran no unit tests: $(grep -m3 'tests failed\|No tests were found' "$log")"
+if grep -q '^ *Start .*: e2e_' "$log"; then fail "dh_auto_test started an end-to-end case"; fi
 
 # The control fields: section games, dependencies read off the program's libraries.
 field() { dpkg-deb -f "$deb" "$1"; }
-[[ "$(field Package) $(field Version) $(field Section)" == "kiv $KIV_VERSION games" ]] ||
+[[ "$(field Package) $(field Version) $(field Section)" == "kiv $version games" ]] ||
   fail "control: package '$(field Package)' version '$(field Version)' section '$(field Section)'"
 for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libinih1 libstdc++6 libc6; do
   field Depends | grep -q "\b$lib\b" || fail "Depends has no $lib: $(field Depends)"
 done
 [[ -n "$(field Description | sed -n 2p)" ]] || fail "the description has no long text"
-# The Dear ImGui linked in is named by its source package and version, as this build had it.
-imgui=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' libimgui-dev)
-[[ "$(field Built-Using)" == "$imgui" ]] || fail "Built-Using is '$(field Built-Using)', expected '$imgui'"
+# The Dear ImGui linked in is named by its source package and version, as the chroot had it (a
+# binary rebuild's version is the source's with +bN).
+imgui=$(sed -n 's/^ libimgui-dev (= \(.*\)),\?$/\1/p' "$pkgdir/kiv_${version}_$arch.buildinfo")
+[[ -n "$imgui" ]] || fail "the .buildinfo names no libimgui-dev among the build's packages"
+[[ "$(field Built-Using)" =~ ^imgui\ \(=\ (.*)\)$ && "$imgui" =~ ^"${BASH_REMATCH[1]}"(\+b[0-9]+)?$ ]] ||
+  fail "Built-Using is '$(field Built-Using)', not the source of the build's libimgui-dev $imgui"
+
+# The debug symbols: the program in kiv is stripped, kiv-dbgsym holds its debug information under
+# its build ID and goes with this very kiv.
+dpkg-deb -x "$deb" "$WORK/kiv-tree"
+program="$WORK/kiv-tree/usr/lib/games/kiv/kiv"
+readelf -S "$program" >"$WORK/sections"
+if grep -q -e '\.symtab' -e '\.debug_info' "$WORK/sections"; then fail "the packaged program is not stripped"; fi
+build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
+[[ "$(dpkg-deb -f "$dbgsym" Depends) $(dpkg-deb -f "$dbgsym" Build-Ids)" == "kiv (= $version) $build_id" ]] ||
+  fail "kiv-dbgsym: Depends '$(dpkg-deb -f "$dbgsym" Depends)', Build-Ids '$(dpkg-deb -f "$dbgsym" Build-Ids)', the program's build ID $build_id"
+debug_file="usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+dpkg-deb -x "$dbgsym" "$WORK/dbgsym-tree"
+readelf -S "$WORK/dbgsym-tree/$debug_file" 2>/dev/null | grep -q '\.debug_info' ||
+  fail "kiv-dbgsym has no debug information at /$debug_file"
 
 # What is inside: everything under /usr, each piece where Debian keeps it.
 dpkg-deb -c "$deb" >"$WORK/contents"
@@ -80,7 +133,7 @@ awk '$6 != "./" { print $6 }' "$WORK/contents" | grep -v '^\./usr/' >"$WORK/outs
 [[ ! -s "$WORK/outside" ]] || fail "files outside /usr: $(cat "$WORK/outside")"
 for f in usr/games/kiv usr/lib/games/kiv/kiv usr/share/man/man6/kiv.6.gz \
          usr/share/applications/$KIV_APP_ID.desktop usr/share/metainfo/$KIV_APP_ID.metainfo.xml \
-         usr/share/icons/hicolor/scalable/apps/kiv.svg usr/share/doc/kiv/copyright usr/share/doc/kiv/changelog.gz \
+         usr/share/icons/hicolor/scalable/apps/kiv.svg usr/share/doc/kiv/copyright usr/share/doc/kiv/changelog.Debian.gz \
          usr/share/games/kiv/Bitmaps/{Background,Ball,Brick,Paddle}.bmp \
          usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/kiv.png; do
   awk -v f="./$f" '$6 == f { found = 1 } END { exit !found }' "$WORK/contents" || fail "the package has no /$f"
@@ -88,22 +141,31 @@ done
 grep -q ' \./usr/lib/games/kiv/Bitmaps -> \.\./\.\./\.\./share/games/kiv/Bitmaps$' "$WORK/contents" ||
   fail "no relative link from the program's folder to its bitmaps"
 
-# lintian: no error and no warning; its notes and pedantic remarks are shown.
-lintian -I --pedantic --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||
+# lintian on the .changes, which takes in the .dsc, both .debs and the .buildinfo: no error and no
+# warning; its notes, pedantic and experimental remarks are shown. Every override says why.
+lintian -I -E --pedantic --fail-on error,warning "$changes" >"$WORK/lintian.log" 2>&1 ||
   fail "lintian: $(cat "$WORK/lintian.log")"
 echo "--- lintian:"; grep -v 'running with root privileges' "$WORK/lintian.log" || echo "(nothing)"
+for overrides in "$source_dir"/debian/*lintian-overrides "$source_dir"/debian/source/lintian-overrides; do
+  [[ -f "$overrides" ]] || continue
+  unexplained=$(awk '/^#/ { why = 1; next } /^[[:space:]]*$/ { why = 0; next } !why { print FILENAME ": " $0 }' "$overrides")
+  [[ -z "$unexplained" ]] || fail "lintian overrides without a comment above that says why: $unexplained"
+done
 
 # The packaged tree: metadata, desktop entry and icons agree; the manual page renders cleanly.
-tree="$WORK/tree"
-dpkg-deb -x "$deb" "$tree"
+tree="$WORK/kiv-tree"
 appstreamcli validate-tree --no-net "$tree" >"$WORK/tree.log" 2>&1 || fail "appstreamcli validate-tree: $(cat "$WORK/tree.log")"
-# The licence: MIT for the game and for the Dear ImGui in it, in the copyright file and the metadata.
+# The licence: the MIT (Expat) licence for the game and for the Dear ImGui in it, in the copyright
+# file and the metadata. Dear ImGui is no file of the source, so no Files paragraph may name it
+# (lintian checks the patterns against the source): its notice is the header's comment.
 copyright="$tree/usr/share/doc/kiv/copyright"
+cmp -s "$copyright" "$source_dir/debian/copyright" || fail "the packaged copyright file is not debian/copyright"
 head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "the copyright file is not in Debian's machine-readable format"
-[[ "$(awk '/^Files: /{f=$2} /^License: /{if (f) print f, $2; f=""}' "$copyright" | tr '\n' ' ')" == "* MIT imgui/* MIT " ]] ||
-  fail "the copyright file's paragraphs are not MIT for the game and for Dear ImGui: $(grep -E '^(Files|License):' "$copyright")"
-grep -q '^Copyright: .*Omar Cornut' "$copyright" || fail "the copyright file does not carry Dear ImGui's notice"
+[[ "$(grep -E '^(Files|License):' "$copyright" | tr '\n' ' ')" == "Files: * License: Expat License: Expat " ]] ||
+  fail "the copyright file's paragraphs are not the game's under Expat and Expat's text: $(grep -E '^(Files|License):' "$copyright")"
+awk '/^Comment:/ { c = 1 } /^$/ { c = 0 } c' "$copyright" | grep -q 'Dear ImGui, Copyright (c) 2014-2021 Omar Cornut, under the Expat' ||
+  fail "the copyright file does not carry Dear ImGui's notice in its header's comment"
 grep -q '<project_license>MIT</project_license>' "$tree/usr/share/metainfo/$KIV_APP_ID.metainfo.xml" ||
   fail "the metadata's project licence is not MIT"
 man_warnings=$(MANWIDTH=80 man --warnings -l "$tree/usr/share/man/man6/kiv.6.gz" 2>&1 >/dev/null) || true
@@ -114,7 +176,7 @@ man_warnings=$(MANWIDTH=80 man --warnings -l "$tree/usr/share/man/man6/kiv.6.gz"
 if [[ -z "$earlier_deb" ]]; then
   stand_in="$WORK/stand-in"
   dpkg-deb -R "$deb" "$stand_in"
-  sed -i "s/^Version: .*/Version: ${KIV_VERSION}~earlier1/" "$stand_in/DEBIAN/control"
+  sed -i "s/^Version: .*/Version: ${version}~earlier1/" "$stand_in/DEBIAN/control"
   dpkg-deb --root-owner-group --build "$stand_in" "$WORK/stand-in.deb" >/dev/null
   "${apt[@]}" --no-install-recommends install "$WORK/stand-in.deb" >"$WORK/stand-in.log" 2>&1 ||
     fail "apt-get install of the stand-in failed: $(tail -n 20 "$WORK/stand-in.log")"
@@ -190,4 +252,4 @@ if [[ -n "$stand_in" ]]; then
   back="the stand-in kiv $earlier_version put back and purged again, no kiv left as none was there"
 fi
 put_back_done=1
-pass "kiv_${KIV_VERSION} built, lintian-clean, installed ($(wc -l <"$WORK/files") paths), played, purged; folders other packages share and kept: ${#kept[@]}; $back"
+pass "kiv_${version} built in a clean chroot with kiv-dbgsym, lintian-clean, installed ($(wc -l <"$WORK/files") paths), played, purged; folders other packages share and kept: ${#kept[@]}; $back"

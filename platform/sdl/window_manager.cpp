@@ -75,6 +75,20 @@ void MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
     SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
 }
 
+bool FitIntoUsableArea(Window& w, const FrameExtents& frame) {
+    Window::Impl& wi = w.GetImpl();
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(wi.sdl, &width, &height);
+    const ClientSize fit = FitWindow({usable.x, usable.y, usable.w, usable.h}, width, height, frame);
+    if (fit.width == width && fit.height == height) return false;
+    SDL_SetWindowSize(wi.sdl, fit.width, fit.height);
+    MoveIntoUsableArea(w, frame);
+    return true;
+}
+
 // With no window manager the focus falls nowhere when its window goes: back to the window
 // `gone` was shown over, or to another that is showing.
 void FocusOnward(Window& gone) {

@@ -1,4 +1,4 @@
-// The one translation from an SDL window to its X window.
+// The one translation from an SDL window to its X window, and from SDL's X events.
 #include "platform/sdl/x11_window.h"
 
 #include <SDL.h>
@@ -12,6 +12,14 @@ x11::XWindowRef X11WindowOf(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
     return {info.info.x11.display, info.info.x11.window};
+}
+
+unsigned long X11KeyReleased(const SDL_Event& e) {
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    XEvent xe = e.syswm.msg->msg.x11.event;
+    // A release another client sent (xdotool's, to a window of its choosing) leaves the key down.
+    if (xe.type != KeyRelease || xe.xany.send_event) return 0;
+    return XLookupKeysym(&xe.xkey, 0);
 }
 
 }  // namespace kiv

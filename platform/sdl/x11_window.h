@@ -4,11 +4,16 @@
 #include "platform/x11/x_window.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace kiv {
 
 // The window's X connection and id; none (false) where the window is not on X11 (Wayland, the
 // dummy driver) or there is no window.
 x11::XWindowRef X11WindowOf(SDL_Window* window);
+
+// The keysym (at level 0) of the key an X server's own KeyRelease event names, as SDL passes it on
+// (SDL_SYSWMEVENT); 0 for any other event.
+unsigned long X11KeyReleased(const SDL_Event& e);
 
 }  // namespace kiv

@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <X11/keysym.h>
 
+#include <iterator>
+
 #include "core/controls.h"
 #include "platform/sdl/toolkit_impl.h"
 #include "platform/sdl/x11_window.h"
@@ -52,13 +54,14 @@ constexpr ActingKey kActingKeys[] = {
 }  // namespace
 
 std::vector<SDL_Keycode> ActingKeysHeld(SDL_Window* window) {
-    std::vector<SDL_Keycode> held;
+    std::vector<unsigned long> keysyms;
+    for (const ActingKey& k : kActingKeys) keysyms.push_back(k.keysym);
+    const std::vector<bool> inServer = x11::KeysymsDown(X11WindowOf(window).display, keysyms);
     const Uint8* state = SDL_GetKeyboardState(nullptr);
-    const x11::XWindowRef x = X11WindowOf(window);
-    for (const ActingKey& k : kActingKeys) {
-        const SDL_Scancode scancode = SDL_GetScancodeFromKey(k.sdl);
-        if ((scancode != SDL_SCANCODE_UNKNOWN && state[scancode]) || x11::KeysymDown(x.display, k.keysym))
-            held.push_back(k.sdl);
+    std::vector<SDL_Keycode> held;
+    for (size_t i = 0; i < std::size(kActingKeys); ++i) {
+        const SDL_Scancode scancode = SDL_GetScancodeFromKey(kActingKeys[i].sdl);
+        if ((scancode != SDL_SCANCODE_UNKNOWN && state[scancode]) || inServer[i]) held.push_back(kActingKeys[i].sdl);
     }
     return held;
 }

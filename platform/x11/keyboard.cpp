@@ -5,13 +5,16 @@
 
 namespace kiv::x11 {
 
-bool KeysymDown(Display* display, unsigned long keysym) {
-    if (!display) return false;
-    const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keysym));
-    if (code == 0) return false;
+std::vector<bool> KeysymsDown(Display* display, const std::vector<unsigned long>& keysyms) {
+    std::vector<bool> down(keysyms.size(), false);
+    if (!display) return down;
     char keys[32] = {};
     XQueryKeymap(display, keys);
-    return (keys[code / 8] & (1 << (code % 8))) != 0;
+    for (size_t i = 0; i < keysyms.size(); ++i) {
+        const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keysyms[i]));
+        down[i] = code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    }
+    return down;
 }
 
 }  // namespace kiv::x11

@@ -3,11 +3,14 @@
 // and the server's autorepeat then presses it in whichever window has the focus.
 #pragma once
 
+#include <vector>
+
 typedef struct _XDisplay Display;
 
 namespace kiv::x11 {
 
-// Whether the server holds the key with this keysym down now. False for no display.
-bool KeysymDown(Display* display, unsigned long keysym);
+// Which of the keys with these keysyms the server holds down now, in their order; all false for
+// no display.
+std::vector<bool> KeysymsDown(Display* display, const std::vector<unsigned long>& keysyms);
 
 }  // namespace kiv::x11

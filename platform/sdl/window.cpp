@@ -93,7 +93,8 @@ void ShowNativeWindow(Window& w) {
     // A manager that did not state its frame in time has done so by the map, as a rule. (A GL
     // renderer for the controls makes the window anew, under another X id.)
     const x11::XWindowRef shown = X11WindowOf(wi.sdl);
-    if ((place || fit) && !frameKnown && x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom)) {
+    if ((place || fit) && !frameKnown &&
+        x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom)) {
         if (place) MoveIntoUsableArea(w, frame);
         if (fit) FitIntoUsableArea(w, frame);
     }

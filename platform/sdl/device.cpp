@@ -37,6 +37,7 @@ SdlTexture::~SdlTexture() {
 SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
     : setup_(setup),
       playfield_{setup.backBufferWidth, setup.backBufferHeight},
+      clock_(clock),
       pacer_(clock) {
     SetPlayfield(setup_.window, &playfield_);
     // SDL made the renderer asked to wait for the retrace; whether it does is up to the display.
@@ -48,15 +49,21 @@ SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
     ChooseTarget();
 }
 
-void SdlDevice::FollowDisplayRate() {
-    if (!setup_.vsyncCapable) return;
+uint32_t SdlDevice::DisplayRate() const {
     const int display = SDL_GetWindowDisplayIndex(setup_.window);
     SDL_DisplayMode mode{};
-    const uint32_t hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
-                            ? static_cast<uint32_t>(mode.refresh_rate)
-                            : 0;
-    const bool wanted = PresentsWithVsync(hz);
-    if (wanted != vsync_ && SDL_RenderSetVSync(setup_.renderer, wanted ? 1 : 0) == 0) vsync_ = wanted;
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+               ? static_cast<uint32_t>(mode.refresh_rate)
+               : 0;
+}
+
+void SdlDevice::FollowDisplayRate() {
+    if (!setup_.vsyncCapable) return;
+    const uint32_t hz = DisplayRate();
+    const bool wanted = PresentsWithVsync(hz) && slowRetraceHz_ != hz;
+    if (wanted == vsync_ || SDL_RenderSetVSync(setup_.renderer, wanted ? 1 : 0) != 0) return;
+    vsync_ = wanted;
+    retraceWatch_.Reset();
 }
 
 SdlDevice::~SdlDevice() {
@@ -189,6 +196,13 @@ HRESULT SdlDevice::Present() {
     // Whatever the retrace did, the clock keeps the game at its pace: a driver's vsync can be
     // a pretence (presents at 63 a second on a 60 Hz display), and above 60 Hz it is too quick.
     pacer_.WaitForNextPass();
+    if (vsync_) {
+        retraceWatch_.PassStarted(clock_.NowMicros());
+        if (retraceWatch_.HoldsBack() && SDL_RenderSetVSync(r, 0) == 0) {
+            vsync_ = false;
+            slowRetraceHz_ = DisplayRate();
+        }
+    }
     return flushed ? D3D_OK : E_FAIL;
 }
 

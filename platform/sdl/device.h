@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -163,16 +164,22 @@ private:
     SDL_BlendMode BlendMode() const;
     HRESULT DrawWithSdl(uint32_t primitiveCount, const TLVertex* vertices);
     void DropBacking();
-    // Waits for the retrace where the window's display refreshes at 60 Hz or more, not below;
-    // followed every pass, so a window moved to another monitor, or a mode switched under the
-    // game, keeps the game's pace.
+    // Waits for the retrace where the window's display refreshes at 60 Hz or more, not below,
+    // and not where the retrace proved to hold the game back at that rate; followed every pass,
+    // so a window moved to another monitor, or a mode switched under the game, keeps the pace.
     void FollowDisplayRate();
+    // The rate of the window's display; 0 when unknown.
+    uint32_t DisplayRate() const;
 
     VideoRef video_;  // first: released last
     DeviceSetup setup_;
     Playfield playfield_;  // the back buffer's size, for the pointer in a resized window
+    Clock& clock_;
     PassPacer pacer_;
+    RetraceWatch retraceWatch_;
     bool vsync_ = false;
+    // The display rate at which the retrace held the game back; no retrace there any more.
+    std::optional<uint32_t> slowRetraceHz_;
     bool inScene_ = false;
     bool lost_ = false;
     bool focused_ = false;  // a full-screen window has had the focus

@@ -1,8 +1,13 @@
 // The key table: SDL's keys, modifier and button masks in the program's codes.
 #include <SDL.h>
+#include <X11/keysym.h>
+
+#include <iterator>
 
 #include "core/controls.h"
 #include "platform/sdl/toolkit_impl.h"
+#include "platform/sdl/x11_window.h"
+#include "platform/x11/keyboard.h"
 
 namespace kiv {
 namespace {
@@ -33,7 +38,40 @@ constexpr NamedKey kNamedKeys[] = {
     {SDLK_F10, key::F10},               {SDLK_F11, key::F11},           {SDLK_F12, key::F12},
 };
 
+// The keys that act in the program's windows (buttons, the focus, lists, the game's Escape), with
+// their X keysyms.
+struct ActingKey {
+    SDL_Keycode sdl;
+    unsigned long keysym;
+};
+constexpr ActingKey kActingKeys[] = {
+    {SDLK_RETURN, XK_Return}, {SDLK_KP_ENTER, XK_KP_Enter}, {SDLK_ESCAPE, XK_Escape}, {SDLK_SPACE, XK_space},
+    {SDLK_TAB, XK_Tab},       {SDLK_UP, XK_Up},             {SDLK_DOWN, XK_Down},     {SDLK_LEFT, XK_Left},
+    {SDLK_RIGHT, XK_Right},   {SDLK_HOME, XK_Home},         {SDLK_END, XK_End},       {SDLK_PAGEUP, XK_Page_Up},
+    {SDLK_PAGEDOWN, XK_Page_Down},
+};
+
 }  // namespace
+
+std::vector<SDL_Keycode> ActingKeysHeld(SDL_Window* window) {
+    std::vector<unsigned long> keysyms;
+    for (const ActingKey& k : kActingKeys) keysyms.push_back(k.keysym);
+    const std::vector<bool> inServer = x11::KeysymsDown(X11WindowOf(window).display, keysyms);
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    std::vector<SDL_Keycode> held;
+    for (size_t i = 0; i < std::size(kActingKeys); ++i) {
+        const SDL_Scancode scancode = SDL_GetScancodeFromKey(kActingKeys[i].sdl);
+        if ((scancode != SDL_SCANCODE_UNKNOWN && state[scancode]) || inServer[i]) held.push_back(kActingKeys[i].sdl);
+    }
+    return held;
+}
+
+SDL_Keycode ActingKeyReleased(const SDL_Event& e) {
+    const unsigned long keysym = X11KeyReleased(e);
+    for (const ActingKey& k : kActingKeys)
+        if (keysym != 0 && k.keysym == keysym) return k.sdl;
+    return SDLK_UNKNOWN;
+}
 
 int16_t ShiftBits(uint16_t mod) {
     return static_cast<int16_t>(((mod & KMOD_SHIFT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) |

@@ -1,6 +1,8 @@
 // Sixty passes a second against the clock.
 #include "platform/sdl/pacing.h"
 
+#include <algorithm>
+
 namespace kiv::gfx::detail {
 
 bool PresentsWithVsync(uint32_t refreshHz) { return refreshHz == 0 || refreshHz >= kPassesPerSecond; }
@@ -19,5 +21,19 @@ void PassPacer::WaitForNextPass() {
         passes_ = 0;
     }
 }
+
+void RetraceWatch::PassStarted(uint64_t nowMicros) {
+    if (last_ && nowMicros >= *last_) lengths_[count_++ % kPasses] = nowMicros - *last_;
+    last_ = nowMicros;
+}
+
+bool RetraceWatch::HoldsBack() const {
+    if (count_ < kPasses) return false;
+    std::array<uint64_t, kPasses> sorted = lengths_;
+    std::nth_element(sorted.begin(), sorted.begin() + kPasses / 2, sorted.end());
+    return sorted[kPasses / 2] * kSlowPassesPerSecond > 1'000'000;
+}
+
+void RetraceWatch::Reset() { *this = RetraceWatch{}; }
 
 }  // namespace kiv::gfx::detail

@@ -3,6 +3,7 @@
 // not set the game's speed; the retrace only keeps a frame from tearing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,27 @@ private:
     Clock& clock_;
     std::optional<uint64_t> origin_;
     uint64_t passes_ = 0;  // passes since the schedule's origin
+};
+
+// Whether waiting for the retrace holds the game under its pace. A display can refresh slower
+// than its mode says: after a switch to a 60 Hz mode the retrace may keep the desktop's old 50 Hz,
+// and the pacer can hold a pass back but never bring it forward. Fed the start of each pass that
+// presented with the retrace; the median of the last kPasses passes' lengths decides, so a stall
+// or a slow pass now and then does not.
+class RetraceWatch {
+public:
+    void PassStarted(uint64_t nowMicros);
+    // True once the median pass is longer than one of kSlowPassesPerSecond a second.
+    bool HoldsBack() const;
+    void Reset();
+
+    static constexpr size_t kPasses = 30;
+    static constexpr uint32_t kSlowPassesPerSecond = 58;
+
+private:
+    std::optional<uint64_t> last_;
+    std::array<uint64_t, kPasses> lengths_{};
+    size_t count_ = 0;  // lengths recorded, up to kPasses; the next goes at count_ % kPasses
 };
 
 }  // namespace kiv::gfx::detail

@@ -61,12 +61,16 @@ void OnWindowEvent(Toolkit::Impl& tk, const Target& t, const SDL_WindowEvent& e,
         SDL_RestoreWindow(wi.sdl);
         return;
     }
+    HeldSinceOpen(w, whole);
+    // Keys let go of elsewhere must not stay down here.
+    if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseImGuiKeys(w);
     if (e.event == SDL_WINDOWEVENT_ENTER) SetCursorFor(tk, w);
     if (e.event == SDL_WINDOWEVENT_LEAVE) wi.mouseX = wi.mouseY = -FLT_MAX;
     if (t.controls) ForwardToImGui(w, whole);
 }
 
 void OnKeyDown(const Target& t, const SDL_Event& e) {
+    if (HeldSinceOpen(t.w, e)) return;
     if (t.controls) {
         if (KeyWaitsForFrame(t.w, e)) return;
         ControlKeyDown(t.w, e);
@@ -76,6 +80,7 @@ void OnKeyDown(const Target& t, const SDL_Event& e) {
 }
 
 void OnKeyUp(const Target& t, const SDL_Event& e) {
+    if (HeldSinceOpen(t.w, e)) return;
     if (t.controls && !KeyWaitsForFrame(t.w, e)) ForwardToImGui(t.w, e);
 }
 
@@ -134,6 +139,7 @@ uint32_t WindowIdOf(const SDL_Event& e) {
 }
 
 void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
+    if (const SDL_Keycode released = ActingKeyReleased(e); released != SDLK_UNKNOWN) ReleaseHeldKey(tk, released);
     const uint32_t id = WindowIdOf(e);
     if (id == 0) return;
     Window* w = WindowOfId(id);

@@ -144,6 +144,9 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
                     ImGui::PopID();
                 }
                 ImGui::EndCombo();
+                // The ends of an open list stop the arrows, as a desktop's lists do; ImGui's
+                // popups would go round.
+                g.NavMoveFlags &= ~(ImGuiNavMoveFlags_LoopY | ImGuiNavMoveFlags_WrapY);
             } else if (ImGui::IsItemFocused()) {
                 seen = c;  // the box itself: an open list is an item of its own
             }
@@ -344,6 +347,22 @@ void ForwardToImGui(Window& w, const SDL_Event& e) {
     if (!wi.imgui) return;
     ImGui::SetCurrentContext(wi.imgui);
     ImGui_ImplSDL2_ProcessEvent(&e);
+    ImGui::SetCurrentContext(nullptr);
+}
+
+void ReleaseImGuiKeys(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!wi.imgui) return;
+    ImGui::SetCurrentContext(wi.imgui);
+    ImGui::GetIO().ClearInputKeys();
+    ImGui::SetCurrentContext(nullptr);
+}
+
+void MarkFocus(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!wi.imgui) return;
+    ImGui::SetCurrentContext(wi.imgui);
+    ImGui::GetCurrentContext()->NavDisableHighlight = false;
     ImGui::SetCurrentContext(nullptr);
 }
 

@@ -65,6 +65,9 @@ struct Window::Impl {
     bool focusMoved = false;          // the focus moved in this frame
     bool listWasOpen = false;         // a list was open in the last frame
     bool keyInFrame = false;          // a key went down since the last frame
+    // Keys that were down when the window opened: pressed elsewhere, or held in the server by a
+    // release sent to another window. They are not pressed here until released here.
+    std::vector<SDL_Keycode> heldAtOpen;
     Window* owner = nullptr;          // of a modal showing, which gets the focus back without a manager
     int64_t framesDrawn = 0;
 
@@ -141,6 +144,10 @@ void CoverText(Window& w, std::string_view text);
 // Hands an event to the window's ImGui context.
 void ForwardToImGui(Window& w, const SDL_Event& e);
 bool AnyPopupOpen(Window& w);
+// Lets go of every key the window's ImGui context holds down (the window hid or lost the focus).
+void ReleaseImGuiKeys(Window& w);
+// Shows the focus mark on the focused control, as the keyboard does, before the next frame.
+void MarkFocus(Window& w);
 
 // toolkit_keys.cpp: the keyboard in a window of controls.
 // The visible button that Escape (cancel) or Enter (default) presses, or null.
@@ -150,8 +157,24 @@ bool KeyWaitsForFrame(Window& w, const SDL_Event& e);
 void ControlKeyDown(Window& w, const SDL_Event& e);
 // A window shown again starts as it first did: its first control focused, with no mark.
 void FocusFirstControl(Window& w);
+// The keys down as the window opens, which it then does not take as pressed.
+void NoteKeysHeldAtOpen(Window& w);
+// Whether a key event is one of those, to be dropped: a press, a repeat or the release of a key
+// held since the window opened. Its release here ends the hold; so does a release while the
+// window was without the focus, looked for when it gains the focus (a window event, never dropped).
+bool HeldSinceOpen(Window& w, const SDL_Event& e);
+// A key released in the X server ends its hold in every window (the X server's key releases are
+// taken only while some window holds a key).
+void ReleaseHeldKey(Toolkit::Impl& tk, SDL_Keycode key);
 
-// key_table.cpp: the program's key code of an SDL key; 0 for a key the program has no code for.
+// key_table.cpp: the keys that act in the program's windows that are down now, as SDL has them
+// or as the X server holds them (the window's display; SDL's own where it is not on X11).
+std::vector<SDL_Keycode> ActingKeysHeld(SDL_Window* window);
+// The acting key an X server's own key release names (an SDL_SYSWMEVENT); SDLK_UNKNOWN for any
+// other event. SDL sends no release of a key it has already let go of itself, as it does for
+// every key down when the focus moves between its windows, though the key is still down.
+SDL_Keycode ActingKeyReleased(const SDL_Event& e);
+// The program's key code of an SDL key; 0 for a key the program has no code for.
 int16_t KeyCodeOf(SDL_Keycode k);
 // SDL's modifier state to the program's shift bits (shift 1, control 2, alt 4).
 int16_t ShiftBits(uint16_t mod);
@@ -172,6 +195,10 @@ void UndoMinimise(Window& w);
 void ApplyWmHints(Window& w);
 // Moves the window to its place in its display's usable area, given the manager's frame.
 void MoveIntoUsableArea(Window& w, const FrameExtents& frame);
+// A window that would not fit its display's usable area in the manager's frame takes the largest
+// size of its aspect ratio that does, placed there; true when it changed. (A window a device
+// draws shows its playfield scaled, as when the player resizes it.)
+bool FitIntoUsableArea(Window& w, const FrameExtents& frame);
 // Where the focus fell to none, gives it onward from a window that goes.
 void FocusOnward(Window& gone);
 // A window of controls keeps its size: its minimum and maximum are the size it has.

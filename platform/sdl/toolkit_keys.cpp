@@ -32,6 +32,14 @@ Control* NextFocus(Window& w, bool backwards) {
 
 bool IsEnter(SDL_Keycode k) { return k == SDLK_RETURN || k == SDLK_KP_ENTER; }
 
+// The X server's own events come through SDL only while some window holds a key since it opened:
+// their releases end the holds.
+void WatchServerReleases(Toolkit::Impl& tk) {
+    bool any = false;
+    for (Window* w : tk.windows) any = any || !w->GetImpl().heldAtOpen.empty();
+    SDL_EventState(SDL_SYSWMEVENT, any ? SDL_ENABLE : SDL_DISABLE);
+}
+
 }  // namespace
 
 void FocusFirstControl(Window& w) {
@@ -81,10 +89,22 @@ void ControlKeyDown(Window& w, const SDL_Event& e) {
         return;
     }
     Control* focused = wi.focusMarked ? wi.focused : nullptr;
-    if ((sym == SDLK_DOWN || sym == SDLK_UP) && (mod & KMOD_ALT) && dynamic_cast<ComboBox*>(focused)) {
+    const bool arrow = sym == SDLK_DOWN || sym == SDLK_UP;
+    if (arrow && (mod & KMOD_ALT) && dynamic_cast<ComboBox*>(focused)) {
         wi.navActivate = true;  // opens it, as Space does
         return;
     }
+    // A closed list steps its choice, as a pick with the mouse does: its click handler runs. The
+    // focus stays on it, marked or not.
+    if (auto* list = dynamic_cast<ComboBox*>(wi.focused); arrow && !(mod & KMOD_ALT) && list) {
+        const int32_t last = list->ListCount() - 1, at = list->ListIndex();
+        const int32_t to = std::clamp(sym == SDLK_DOWN ? at + 1 : at - 1, 0, std::max(last, 0));
+        if (last >= 0 && to != at) wi.queued.push_back([list, to] { list->SetListIndex(to); });
+        return;
+    }
+    // The focus a window opened with, or a click left, has no mark yet: the first Space works the
+    // control all the same.
+    if (sym == SDLK_SPACE && wi.focused && !wi.focusMarked) MarkFocus(w);
     ForwardToImGui(w, e);
     Button* b = nullptr;
     if (IsEnter(sym)) {
@@ -95,6 +115,37 @@ void ControlKeyDown(Window& w, const SDL_Event& e) {
     }
     // Pressed like a click: after the frame, never inside it.
     if (b) wi.queued.push_back([b] { b->Press(); });
+}
+
+void NoteKeysHeldAtOpen(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    wi.heldAtOpen = ActingKeysHeld(wi.sdl);
+    WatchServerReleases(*wi.toolkit);
+}
+
+bool HeldSinceOpen(Window& w, const SDL_Event& e) {
+    Window::Impl& wi = w.GetImpl();
+    std::vector<SDL_Keycode>& held = wi.heldAtOpen;
+    if (held.empty()) return false;
+    bool drop = false;
+    if (e.type == SDL_WINDOWEVENT) {
+        // Let go of while the focus was elsewhere.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            const std::vector<SDL_Keycode> now = ActingKeysHeld(wi.sdl);
+            std::erase_if(held, [&](SDL_Keycode k) { return std::find(now.begin(), now.end(), k) == now.end(); });
+        }
+    } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        const auto it = std::find(held.begin(), held.end(), e.key.keysym.sym);
+        drop = it != held.end();
+        if (drop && e.type == SDL_KEYUP) held.erase(it);
+    }
+    if (held.empty()) WatchServerReleases(*wi.toolkit);
+    return drop;
+}
+
+void ReleaseHeldKey(Toolkit::Impl& tk, SDL_Keycode key) {
+    for (Window* w : tk.windows) std::erase(w->GetImpl().heldAtOpen, key);
+    WatchServerReleases(tk);
 }
 
 }  // namespace kiv

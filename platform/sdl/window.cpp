@@ -69,25 +69,33 @@ void ShowNativeWindow(Window& w) {
     // screen (icewm) would cut off its buttons. Told before its frame is asked for: a manager
     // frames a window of fixed size without resize handles (openbox).
     if (place) HoldDesignSize(w);
+    // The game window in its frame: one as large as the screen would reach under the panels and
+    // off the bottom, where the paddle is. Full screen is the graphics layer's.
+    const bool fit = !wi.positioned && !w.Design().drawsControls && !wi.toolkit->headless &&
+                     wi.border != BorderStyle::None && !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_FULLSCREEN);
     FrameExtents frame;
-    const bool frameKnown =
-        place && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right, frame.top, frame.bottom);
+    const bool frameKnown = (place || fit) && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right,
+                                                                  frame.top, frame.bottom);
     if (place) {
         MoveIntoUsableArea(w, frame);
-    } else if (!wi.positioned) {
+    } else if (!wi.positioned && !(fit && FitIntoUsableArea(w, frame))) {
         const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
         SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     wi.positioned = true;
     EnsureControlSurface(*wi.toolkit, w);
     if (!wi.visible && wi.imgui) FocusFirstControl(w);
+    if (!wi.visible) NoteKeysHeldAtOpen(w);
     SDL_ShowWindow(wi.sdl);
     TellWaylandCompositor(w);
     // A manager that did not state its frame in time has done so by the map, as a rule. (A GL
     // renderer for the controls makes the window anew, under another X id.)
     const x11::XWindowRef shown = X11WindowOf(wi.sdl);
-    if (place && !frameKnown && x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom))
-        MoveIntoUsableArea(w, frame);
+    if ((place || fit) && !frameKnown &&
+        x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom)) {
+        if (place) MoveIntoUsableArea(w, frame);
+        if (fit) FitIntoUsableArea(w, frame);
+    }
     SDL_RaiseWindow(wi.sdl);
     x11::FocusWithoutManager(shown);
     wi.visible = true;
@@ -181,6 +189,7 @@ void Window::Hide() {
     const bool wasVisible = impl_->visible;
     SDL_HideWindow(impl_->sdl);
     impl_->visible = false;
+    ReleaseImGuiKeys(*this);
     if (wasVisible) FocusOnward(*this);
 }
 

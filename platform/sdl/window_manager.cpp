@@ -37,6 +37,16 @@ ScreenRect ButtonArea(const Toolkit::Impl& tk, Window& w) {
     return {left, top, right - left, bottom - top};
 }
 
+// The part of the window's display that panels and docks leave free (all of it where nothing
+// says); false where SDL knows neither.
+bool UsableArea(SDL_Window* s, ScreenRect& area) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(s));
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0) return false;
+    area = {r.x, r.y, r.w, r.h};
+    return true;
+}
+
 }  // namespace
 
 // A window designed without a minimise button that the window manager minimised anyway (openbox
@@ -62,17 +72,28 @@ void ApplyWmHints(Window& w) {
 // Moves the window to its place in its display's usable area, given the manager's frame.
 void MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
     Window::Impl& wi = w.GetImpl();
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+    ScreenRect usable;
+    if (!UsableArea(wi.sdl, usable)) return;
     int width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
     SDL_GetWindowSize(wi.sdl, &width, &height);
-    const ScreenPoint p = PlaceWindow({usable.x, usable.y, usable.w, usable.h}, width, height, frame,
-                                      ButtonArea(*wi.toolkit, w));
+    const ScreenPoint p = PlaceWindow(usable, width, height, frame, ButtonArea(*wi.toolkit, w));
     // SDL moves the frame to the given point less the borders it knows itself, which may not be
     // the manager's yet: the difference is made up here.
     Decorations(wi.sdl, top, left, bottom, right);
     SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
+}
+
+bool FitIntoUsableArea(Window& w, const FrameExtents& frame) {
+    Window::Impl& wi = w.GetImpl();
+    ScreenRect usable;
+    if (!UsableArea(wi.sdl, usable)) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(wi.sdl, &width, &height);
+    const ClientSize fit = FitWindow(usable, width, height, frame);
+    if (fit.width == width && fit.height == height) return false;
+    SDL_SetWindowSize(wi.sdl, fit.width, fit.height);
+    MoveIntoUsableArea(w, frame);
+    return true;
 }
 
 // The focus falls nowhere when its window goes, with no window manager and under some (cage

@@ -1,6 +1,8 @@
 // The first position of a toolkit window: centred in the screen's usable area, frame included.
 #include "platform/sdl/window_place.h"
 
+#include <algorithm>
+
 namespace kiv {
 namespace {
 
@@ -26,6 +28,20 @@ ScreenPoint PlaceWindow(const ScreenRect& usable, int32_t clientWidth, int32_t c
     const bool anyKeep = keep.width > 0 && keep.height > 0;
     return {PlaceAxis(usable.x, usable.width, frame.left, clientWidth, frame.right, keep.x, anyKeep ? keep.width : 0),
             PlaceAxis(usable.y, usable.height, frame.top, clientHeight, frame.bottom, keep.y, anyKeep ? keep.height : 0)};
+}
+
+ClientSize FitWindow(const ScreenRect& usable, int32_t clientWidth, int32_t clientHeight, const FrameExtents& frame) {
+    const int64_t roomW = std::max<int64_t>(1, int64_t{usable.width} - frame.left - frame.right);
+    const int64_t roomH = std::max<int64_t>(1, int64_t{usable.height} - frame.top - frame.bottom);
+    if (clientWidth <= 0 || clientHeight <= 0 || (clientWidth <= roomW && clientHeight <= roomH))
+        return {clientWidth, clientHeight};
+    // The side that binds first takes the whole room; the other follows the ratio.
+    int64_t w = roomW, h = roomW * clientHeight / clientWidth;
+    if (roomW * clientHeight > roomH * clientWidth) {
+        h = roomH;
+        w = roomH * clientWidth / clientHeight;
+    }
+    return {static_cast<int32_t>(std::max<int64_t>(1, w)), static_cast<int32_t>(std::max<int64_t>(1, h))};
 }
 
 }  // namespace kiv

@@ -27,4 +27,13 @@ struct ScreenPoint {
 ScreenPoint PlaceWindow(const ScreenRect& usable, int32_t clientWidth, int32_t clientHeight, const FrameExtents& frame,
                         const ScreenRect& keep);
 
+struct ClientSize {
+    int32_t width = 0, height = 0;
+};
+
+// The client size a window of clientWidth x clientHeight opens at in `frame` inside `usable`:
+// its own where the framed window fits; else the largest of the same aspect ratio (rounded down,
+// at least 1 x 1) whose framed window fits.
+ClientSize FitWindow(const ScreenRect& usable, int32_t clientWidth, int32_t clientHeight, const FrameExtents& frame);
+
 }  // namespace kiv

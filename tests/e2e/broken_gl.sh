@@ -17,10 +17,13 @@ game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a 
 expect_settings 1 0 0 0 1
 
 xdotool mousemove --window "$game" 300 300
+# The game as large as the screen opens scaled to fit openbox's frame.
+read -r _ _ _ game_h <<<"$(geometry "$game")"
 paddle_at_300() {
   grab "$game" "$WORK/frame.png" || return 1
-  local span
-  span=$(paddle_span "$WORK/frame.png" $((SCREEN_H - 32)) $((SCREEN_H - 24)))
+  local span y0 y1
+  read -r y0 y1 <<<"$(paddle_rows_scaled "$SCREEN_H" "$game_h")"
+  span=$(paddle_span "$WORK/frame.png" "$y0" "$y1")
   [[ -n "$span" && "${span%% *}" -ge 296 && "${span%% *}" -le 304 ]]
 }
 wait_until 30 paddle_at_300 || fail "the paddle did not follow the pointer"

@@ -317,6 +317,10 @@ paddle_span() {
       END { if (min != "") print min, max }'
 }
 
+# paddle_rows_scaled FIELD_H WINDOW_H: "Y0 Y1", the rows in which the paddle of a playfield
+# FIELD_H rows high shows in a window WINDOW_H rows high that shows the playfield scaled.
+paddle_rows_scaled() { echo $((($1 - 32) * $2 / $1)) $((($1 - 24) * $2 / $1)); }
+
 # paddle_under WINDOW HEIGHT X: true when the paddle's left edge, in a playfield HEIGHT rows
 # high shown in WINDOW, lies within 4 pixels of X (the pointer's client x).
 paddle_under() {

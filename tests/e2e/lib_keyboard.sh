@@ -52,9 +52,11 @@ keys() {
 }
 
 # choose_windowed_by_keys: on the setup window (focused, its first list focused as it opens), Tab
-# to the screen choice; Alt+Down opens it and Escape closes it unchanged; Space opens it again, Down
-# goes to "Windowed" and Enter takes it.
-choose_windowed_by_keys() { keys Tab Tab Tab alt+Down Escape space Down Return; }
+# to the screen choice; Alt+Down opens it and Escape closes it unchanged; Down on the closed list
+# chooses "Windowed" (a list that let the arrows move the focus would leave it on Quit); Space
+# opens it again, Down on its last item stays there (a list that went round would take
+# "Fullscreen") and Enter takes it.
+choose_windowed_by_keys() { keys Tab Tab Tab alt+Down Escape Down space Down Return; }
 
 # expect_game_and_escape WHEN: the windowed game opens with the focus, and Escape ends it with 0.
 expect_game_and_escape() {
@@ -121,8 +123,10 @@ keyboard_flow() {
   keys Return
   expect_game_and_escape "the message box"
 
-  # Again with the folder free: Enter on the confirmation window's first control, the check box
-  # as it opens, presses Ok, which saves.
+  # Again with the folder free. One Return sent to the setup window as `xdotool key --window`
+  # does (its release goes, synthetic, to the setup window once the confirmation window has the
+  # focus, and the server keeps the key down): "Play !" opens the confirmation window, which
+  # does not take that held key as a press of Ok, nor its autorepeat (from 660 ms on).
   rm -f "$XDG_CONFIG_HOME/kiv"
   FLOW_SETUP="" FLOW_CONFIRM="" FLOW_BOX="" FLOW_GAME=""
   start_kiv
@@ -130,11 +134,17 @@ keyboard_flow() {
   expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped again"
   sleep 0.5
   choose_windowed_by_keys
-  keys Return
+  xdotool windowfocus --sync "$FLOW_SETUP"
+  xdotool key --window "$FLOW_SETUP" Return
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window in the second run"
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped in the second run"
-  sleep 0.3
-  keys Return
+  sleep 1.5
+  [[ -e "$SETTINGS" ]] && fail "[$FLOW_LABEL] one Return pressed \"Play !\" and Ok: the settings were saved"
+  window_gone "$FLOW_CONFIRM" && fail "[$FLOW_LABEL] one Return pressed \"Play !\" and the confirmation window went"
+  # The key let go of: the first Space ticks the check box, focused without a mark as the window
+  # opened, and Enter on it presses Ok, which saves.
+  xdotool keyup Return
+  keys space Return
   expect_game_and_escape "Ok"
-  expect_settings 0 0 0 0 1
+  expect_settings 1 0 0 0 1
 }

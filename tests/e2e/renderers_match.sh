@@ -5,7 +5,9 @@
 # start on the same wall; the frame is taken with the ball waiting on the paddle.
 . "$(dirname "$0")/lib.sh"
 
-start_x 800x600 --wm
+# No window manager: the 800x600 game fills the 800x600 screen pixel for pixel (in a frame it
+# would open scaled to fit, and the frames compared here are the renderers' own).
+start_x 800x600
 
 # paddle_under_pointer WINDOW FILE: a picture of the game in FILE shows the paddle at x 300.
 paddle_under_pointer() {

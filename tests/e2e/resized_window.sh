@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A windowed game made smaller shows the whole playfield scaled into its client area, on both
-# renderers: the frame is the 800x600 frame shrunk, not its top-left corner, and it is played as it
-# is seen: the paddle's left end comes under the pointer, and at half size the pointer near the
-# client's right edge takes the paddle to the field's right edge.
+# A windowed game as large as the screen opens as large as fits in its frame, and made smaller it
+# shows the whole playfield scaled into its client area, on both renderers: the frame is the
+# 800x600 frame shrunk, not its top-left corner, and it is played as it is seen: the paddle's left
+# end comes under the pointer, and at half size the pointer near the client's right edge takes the
+# paddle to the field's right edge.
 . "$(dirname "$0")/lib.sh"
 
 # Under Xvfb the screen's one mode is the only one listed: the game plays at 800x600.
@@ -38,7 +39,23 @@ resized_on() {
   sleep 0.3
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "no windowed game on renderer $renderer"
-  read -r _ _ full_w full_h <<<"$(geometry "$game")"
+  # As large as the screen, it would reach below it in openbox's frame: it opens as large as fits
+  # at the mode's 4:3, framed window and all on screen, and plays as seen there.
+  local gx gy fl fr ft fb fitted
+  read -r gx gy full_w full_h <<<"$(geometry "$game")"
+  read -r fl fr ft fb <<<"$(xprop -id "$game" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+  echo "renderer $renderer: the ${SCREEN_W}x${SCREEN_H} game opens at ${full_w}x${full_h} at $gx,$gy" \
+    "in a frame of $fl $fr $ft $fb"
+  (( gx - fl >= 0 && gy - ft >= 0 && gx + full_w + fr <= SCREEN_W && gy + full_h + fb <= SCREEN_H )) ||
+    fail "renderer $renderer: the framed ${full_w}x${full_h} game at $gx,$gy (frame $fl $fr $ft $fb)" \
+      "is not all on the ${SCREEN_W}x${SCREEN_H} screen"
+  (( full_w * 3 - full_h * 4 <= 4 && full_h * 4 - full_w * 3 <= 4 && full_h >= SCREEN_H - 40 )) ||
+    fail "renderer $renderer: the game opens at ${full_w}x${full_h}, not the largest 4:3 that fits"
+  fitted=$(span_with_pointer_at "$game" 200 "$full_h" "$WORK/fitted-$renderer.png")
+  cp "$WORK/fitted-$renderer.png" "$ARTIFACTS/"
+  [[ -n "$fitted" ]] || fail "renderer $renderer: no paddle in the fitted window"
+  (( ${fitted%% *} >= 197 && ${fitted%% *} <= 203 )) ||
+    fail "renderer $renderer: in the fitted window the paddle spans $fitted, not from the pointer at 200"
   xdotool mousemove --window "$game" 400 300
   sleep 0.5
   full="$WORK/full-$renderer.png"
@@ -54,7 +71,7 @@ resized_on() {
 
   # Half size: client X 368 is playfield X 736, where a 64-wide paddle ends at the field's right
   # edge; at the client's last column, X 399, the paddle starts past the field's last visible pixels.
-  local half_w=$((full_w / 2)) half_h=$((full_h / 2)) near edge
+  local half_w=400 half_h=300 near edge
   size_window "$game" "$half_w" "$half_h"
   near=$(span_with_pointer_at "$game" 368 "$half_h" "$WORK/half-near-$renderer.png")
   edge=$(span_with_pointer_at "$game" $((half_w - 1)) "$half_h" "$WORK/half-edge-$renderer.png")

@@ -86,6 +86,9 @@ nobody_home=$(getent passwd nobody | cut -d: -f6)
 KIV_PRELOAD=""
 sanitizer_preload "$WORK/game/kiv"
 : >"$WORK/stderr"
+# As start_kiv does: the last game closed on Escape's press, and the server may still hold it
+# down, which the next game's window would not take as a press.
+xdotool keyup Return Escape 2>/dev/null || true
 (cd "$WORK/cwd" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env -u XDG_CONFIG_HOME \
   -u XDG_CACHE_HOME HOME=home ${KIV_PRELOAD:+LD_PRELOAD="$KIV_PRELOAD"} dbus-run-session -- "$WORK/game/kiv") \
   2>"$WORK/stderr" &

@@ -4,7 +4,7 @@
 # moves per pass, so this is the game's speed. Windowed, a 640x480 window on the 1024x768
 # desktop; full screen, 648x486, a size whose only modes run at 50, 85 and 144 Hz (the game takes
 # the one at the desktop's rate). Full screen at 640x480, a size with a 60 Hz mode, takes that
-# mode whatever the desktop's rate. A window moved from an 85 Hz monitor to a 50 Hz one keeps
+# mode whatever the desktop's rate, on both renderers. A window moved from an 85 Hz monitor to a 50 Hz one keeps
 # the pace.
 # The passes are the program's own count: windowed, the caption's "Frames Per Second: N";
 # full screen, line 2 of the frame ("N FPS"), read with tesseract. The count is of the last
@@ -136,9 +136,12 @@ for rate in "${rates[@]}"; do
     check "$rate Hz full screen, renderer $r" "$(fullscreen "$r" "$odd" "648x486 $rate")"
   done
 done
-# A size with a 60 Hz mode: full screen takes it on a 50 Hz desktop.
+# A size with a 60 Hz mode: full screen takes it on a 50 Hz desktop. The hardware renderer's
+# retrace may keep the desktop's 50 Hz after the switch: the game must not wait for it then.
 desktop 50
-check "640x480 full screen from a 50 Hz desktop, renderer 1" "$(fullscreen 1 "$small" "640x480 60")"
+for r in 1 0; do
+  check "640x480 full screen from a 50 Hz desktop, renderer $r" "$(fullscreen "$r" "$small" "640x480 60")"
+done
 
 # A second monitor at 50 Hz right of an 85 Hz one (DUMMY1); the game's window starts on the 85 Hz
 # one and is moved to the 50 Hz one, where a retrace would hold it at 50.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/pacing.h"
@@ -14,6 +15,14 @@ namespace {
 
 constexpr uint64_t kSecond = 1'000'000;
 
+// A present with the retrace: returns at the next refresh of a display at `retraceHz` (0: at once).
+void WaitForRetrace(ManualClock& clock, uint32_t retraceHz) {
+    if (retraceHz == 0) return;
+    const uint64_t now = clock.NowMicros();
+    const uint64_t refresh = now * retraceHz / kSecond + 1;  // the next one after now
+    clock.AdvanceMicros((refresh * kSecond + retraceHz - 1) / retraceHz - now);
+}
+
 // One pass as the device runs it: the frame's work, the present (which, with a retrace, waits
 // for the next refresh of a display at `retraceHz`; 0: returns at once), then the pacer.
 // Returns the moment each present was shown.
@@ -22,11 +31,7 @@ std::vector<uint64_t> RunPasses(ManualClock& clock, PassPacer& pacer, int passes
     std::vector<uint64_t> shown;
     for (int k = 0; k < passes; ++k) {
         clock.AdvanceMicros(workMicros(k));
-        if (retraceHz > 0) {
-            const uint64_t now = clock.NowMicros();
-            const uint64_t refresh = now * retraceHz / kSecond + 1;  // the next one after now
-            clock.AdvanceMicros((refresh * kSecond + retraceHz - 1) / retraceHz - now);
-        }
+        WaitForRetrace(clock, retraceHz);
         shown.push_back(clock.NowMicros());
         pacer.WaitForNextPass();
     }
@@ -135,6 +140,71 @@ TEST(PassPacer, RetraceOnlyAtSixtyHertzAndAbove) {
     const std::pair<uint32_t, bool> cases[] = {{0, true},   {48, false}, {50, false}, {59, false}, {60, true},
                                                {75, true},  {85, true},  {144, true}, {240, true}};
     for (const auto& [hz, vsync] : cases) EXPECT_EQ(PresentsWithVsync(hz), vsync) << hz << " Hz";
+}
+
+TEST(RetraceWatch, AWaitThatHoldsTheGameUnderSixtyIsGivenUp) {
+    // The retrace the presents wait for (a display that refreshes slower than its mode says, or
+    // a true one), the frame's work, a stall of `stallMicros` at pass 100 (0: none), and whether
+    // the wait must be given up. Given up, the passes go on without it and hold 60 a second.
+    struct Case {
+        uint32_t retraceHz;
+        uint64_t workMicros;
+        uint64_t stallMicros;
+        bool givenUp;
+    };
+    const Case cases[] = {{50, 1'000, 0, true},       {48, 12'000, 0, true},    {56, 2'000, 0, true},
+                          {60, 1'000, 0, false},      {63, 1'000, 0, false},    {75, 3'000, 0, false},
+                          {85, 3'000, 0, false},      {144, 2'000, 0, false},   {60, 15'000, 0, false},
+                          {60, 1'000, 500'000, false}, {85, 3'000, 250'000, false}};
+    for (const Case& c : cases) {
+        ManualClock clock(55'555);
+        PassPacer pacer(clock);
+        RetraceWatch watch;
+        uint32_t retrace = c.retraceHz;
+        int givenUpAt = -1;
+        std::vector<uint64_t> shown;
+        for (int k = 0; k < 60 * 10; ++k) {
+            clock.AdvanceMicros(c.workMicros + (k == 100 ? c.stallMicros : 0));
+            WaitForRetrace(clock, retrace);
+            shown.push_back(clock.NowMicros());
+            pacer.WaitForNextPass();
+            if (retrace == 0) continue;
+            watch.PassStarted(clock.NowMicros());
+            if (watch.HoldsBack()) {
+                givenUpAt = k;
+                retrace = 0;
+            }
+        }
+        const std::string what = std::to_string(c.retraceHz) + " Hz, work " + std::to_string(c.workMicros) +
+                                 " us, stall " + std::to_string(c.stallMicros) + " us";
+        if (!c.givenUp) {
+            EXPECT_EQ(givenUpAt, -1) << what;
+            continue;
+        }
+        // Within its first second, and from the next on, 60 passes a second.
+        EXPECT_GE(givenUpAt, int(RetraceWatch::kPasses)) << what;
+        EXPECT_LT(givenUpAt, 60) << what;
+        const auto seconds = PerSecond(shown, shown.front() + 2 * kSecond);
+        ASSERT_GE(seconds.size(), 6u) << what;
+        for (int n : seconds) EXPECT_EQ(n, 60) << what;
+    }
+}
+
+TEST(RetraceWatch, DecidesOnAWholeWindowOfPassesAfterAReset) {
+    RetraceWatch watch;
+    uint64_t t = 0;
+    for (size_t k = 0; k <= RetraceWatch::kPasses; ++k) watch.PassStarted(t += 20'000);
+    EXPECT_TRUE(watch.HoldsBack());
+    watch.Reset();
+    EXPECT_FALSE(watch.HoldsBack());
+    // The first pass after the reset only starts the count: kPasses lengths need kPasses + 1.
+    for (size_t k = 0; k < RetraceWatch::kPasses; ++k) watch.PassStarted(t += 20'000);
+    EXPECT_FALSE(watch.HoldsBack());
+    watch.PassStarted(t += 20'000);
+    EXPECT_TRUE(watch.HoldsBack());
+    // Short passes take over the window again.
+    for (size_t k = 0; k < RetraceWatch::kPasses; ++k) watch.PassStarted(t += 16'667);
+    EXPECT_FALSE(watch.HoldsBack());
 }
 
 }  // namespace

@@ -69,5 +69,40 @@ TEST(PlaceWindow, AWindowThatFitsLiesWhollyInsideAndOneThatDoesNotShowsItsButton
     }
 }
 
+TEST(FitWindow, AWindowThatDoesNotFitTakesTheLargestSizeOfItsRatioThatDoes) {
+    const struct {
+        const char* what;
+        ScreenRect usable;
+        int32_t width, height;
+        FrameExtents frame;
+        ClientSize want;
+    } cases[] = {
+        {"fits: unchanged", {0, 0, 1024, 768}, 800, 600, kOpenbox, {800, 600}},
+        {"as large as the screen, no manager: unchanged", {0, 0, 1024, 768}, 1024, 768, kNoFrame, {1024, 768}},
+        {"exactly fits in its frame", {0, 0, 1026, 793}, 1024, 768, kOpenbox, {1024, 768}},
+        // 1022 x 743 of room: the height binds, 743 * 4 / 3 = 990.
+        {"as large as the screen under openbox", {0, 0, 1024, 768}, 1024, 768, kOpenbox, {990, 743}},
+        // A 30-row panel too: 713 rows of room.
+        {"and a panel", {0, 30, 1024, 738}, 1024, 768, kOpenbox, {950, 713}},
+        // 798 x 575: 575 * 4 / 3 = 766.
+        {"800x600 under openbox", {0, 0, 800, 600}, 800, 600, kOpenbox, {766, 575}},
+        // A wide mode on a 4:3 screen: the width binds, 1014 * 9 / 16 = 570.
+        {"wide mode, icewm", {0, 0, 1024, 768}, 1280, 720, kIcewm, {1014, 570}},
+        {"too wide only", {0, 0, 1024, 768}, 2000, 100, kNoFrame, {1024, 51}},
+        {"no room at all: one pixel", {0, 0, 10, 10}, 640, 480, kIcewm, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ClientSize got = FitWindow(c.usable, c.width, c.height, c.frame);
+        EXPECT_EQ(got.width, c.want.width);
+        EXPECT_EQ(got.height, c.want.height);
+        // The framed window lies inside the usable area, unless nothing would.
+        if (c.want.width > 1) {
+            EXPECT_LE(got.width + c.frame.left + c.frame.right, c.usable.width);
+            EXPECT_LE(got.height + c.frame.top + c.frame.bottom, c.usable.height);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kiv::test

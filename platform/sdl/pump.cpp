@@ -61,6 +61,7 @@ void OnWindowEvent(Toolkit::Impl& tk, const Target& t, const SDL_WindowEvent& e,
         SDL_RestoreWindow(wi.sdl);
         return;
     }
+    if (e.event == SDL_WINDOWEVENT_MOVED) AskBackIfMoved(w);
     if (e.event == SDL_WINDOWEVENT_ENTER) SetCursorFor(tk, w);
     if (e.event == SDL_WINDOWEVENT_LEAVE) wi.mouseX = wi.mouseY = -FLT_MAX;
     if (t.controls) ForwardToImGui(w, whole);

@@ -32,6 +32,10 @@ struct Window::Impl {
     bool loaded = false;
     bool visible = false;
     bool positioned = false;  // centred at its first showing
+    // Where its client area was put as it was last shown, and until when (in SDL ticks) a manager
+    // that places it elsewhere is asked once to put it there; 0: not asked.
+    ScreenPoint shownAt;
+    Uint64 askBackUntil = 0;
     std::string caption;
     BorderStyle border = BorderStyle::Sizable;
 
@@ -170,8 +174,18 @@ void DestroyNativeWindow(Window& w);
 void UndoMinimise(Window& w);
 // Tells the window manager which of its functions the design offers.
 void ApplyWmHints(Window& w);
-// Moves the window to its place in its display's usable area, given the manager's frame.
-void MoveIntoUsableArea(Window& w, const FrameExtents& frame);
+// Holds a window with controls at the size it has now, its design size: its minimum and
+// maximum sizes both, on every video driver.
+void FixWindowSize(Window& w);
+// Moves the window to its place in its display's usable area, given the manager's frame, and
+// gives that place of its client area.
+ScreenPoint MoveIntoUsableArea(Window& w, const FrameExtents& frame);
+// Remembers where the window's client area is as it is shown (`at`), and asks the manager once
+// to put it back there should the manager place it elsewhere (AskBackIfMoved).
+void KeepShownPlace(Window& w, const ScreenPoint& at);
+// On a move of the window soon after it was shown: asks it back once if it is not where it was
+// shown.
+void AskBackIfMoved(Window& w);
 // With no window manager, gives the focus onward from a window that goes.
 void FocusOnward(Window& gone);
 

@@ -68,15 +68,10 @@ void ShowNativeWindow(Window& w) {
     FrameExtents frame;
     const bool frameKnown =
         place && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right, frame.top, frame.bottom);
+    if (w.Design().drawsControls) FixWindowSize(w);
+    ScreenPoint at;
     if (place) {
-        // Its controls sit where the design puts them: a manager that shrinks windows to fit a
-        // small screen (icewm) would cut off its buttons.
-        if (wi.border == BorderStyle::Sizable) {
-            int width = 0, height = 0;
-            SDL_GetWindowSize(wi.sdl, &width, &height);
-            SDL_SetWindowMinimumSize(wi.sdl, width, height);
-        }
-        MoveIntoUsableArea(w, frame);
+        at = MoveIntoUsableArea(w, frame);
     } else if (!wi.positioned) {
         const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
         SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -84,12 +79,16 @@ void ShowNativeWindow(Window& w) {
     wi.positioned = true;
     EnsureControlSurface(*wi.toolkit, w);
     if (!wi.visible && wi.imgui) FocusFirstControl(w);
+    // A window shown again goes back where it was. (A GL renderer for the controls makes the
+    // window anew, under another X id.)
+    const bool keepPlace = !wi.visible && w.Design().drawsControls && !wi.toolkit->headless;
+    if (keepPlace && !place) x11::ClientPosition(X11WindowOf(wi.sdl), at.x, at.y);
     SDL_ShowWindow(wi.sdl);
-    // A manager that did not state its frame in time has done so by the map, as a rule. (A GL
-    // renderer for the controls makes the window anew, under another X id.)
+    // A manager that did not state its frame in time has done so by the map, as a rule.
     const x11::XWindowRef shown = X11WindowOf(wi.sdl);
     if (place && !frameKnown && x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom))
-        MoveIntoUsableArea(w, frame);
+        at = MoveIntoUsableArea(w, frame);
+    if (keepPlace) KeepShownPlace(w, at);
     SDL_RaiseWindow(wi.sdl);
     x11::FocusWithoutManager(shown);
     wi.visible = true;

@@ -37,6 +37,15 @@ ScreenRect ButtonArea(const Toolkit::Impl& tk, Window& w) {
     return {left, top, right - left, bottom - top};
 }
 
+// Moves the client area to `p` on the screen, given the manager's frame.
+void MoveClientTo(Window::Impl& wi, const ScreenPoint& p, const FrameExtents& frame) {
+    // SDL moves the frame to the given point less the borders it knows itself, which may not be
+    // the manager's yet: the difference is made up here.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    Decorations(wi.sdl, top, left, bottom, right);
+    SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
+}
+
 }  // namespace
 
 // A window designed without a minimise button that the window manager minimised anyway (openbox
@@ -59,20 +68,61 @@ void ApplyWmHints(Window& w) {
     x11::SetMotifHints(X11WindowOf(wi.sdl), x11::MotifHintsFor({sizable, d.controlBox, d.minButton, d.maxButton}));
 }
 
+// The setup windows and the message box are dialogs of a fixed size, their controls where the
+// design puts them. Equal minimum and maximum sizes say so to every manager: tiling managers (i3,
+// bspwm, sway) float such a window at its size instead of stretching it over a tile, and one
+// that shrinks windows to fit a small screen (icewm) would otherwise cut off its buttons.
+void FixWindowSize(Window& w) {
+    SDL_Window* s = w.GetImpl().sdl;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(s, &width, &height);
+    SDL_SetWindowMinimumSize(s, width, height);
+    SDL_SetWindowMaximumSize(s, width, height);
+}
+
 // Moves the window to its place in its display's usable area, given the manager's frame.
-void MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
+ScreenPoint MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
     Window::Impl& wi = w.GetImpl();
     const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
-    int width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
+    int width = 0, height = 0;
     SDL_GetWindowSize(wi.sdl, &width, &height);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) {
+        SDL_GetWindowPosition(wi.sdl, &usable.x, &usable.y);
+        return {usable.x, usable.y};
+    }
     const ScreenPoint p = PlaceWindow({usable.x, usable.y, usable.w, usable.h}, width, height, frame,
                                       ButtonArea(*wi.toolkit, w));
-    // SDL moves the frame to the given point less the borders it knows itself, which may not be
-    // the manager's yet: the difference is made up here.
-    Decorations(wi.sdl, top, left, bottom, right);
-    SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
+    MoveClientTo(wi, p, frame);
+    return p;
+}
+
+// A manager may place a new window by a rule of its own, whatever place the program asked for:
+// awesome puts a window where it overlaps no other (a dialog over its owner goes to the top-left
+// corner), i3 puts a floating window's frame where its client was asked to go. It does so as it
+// maps the window or soon after, and then lets the program move it: the window is asked back
+// once, within a few seconds of its showing.
+void KeepShownPlace(Window& w, const ScreenPoint& at) {
+    Window::Impl& wi = w.GetImpl();
+    wi.shownAt = at;
+    wi.askBackUntil = SDL_GetTicks64() + 5000;
+    AskBackIfMoved(w);
+}
+
+void AskBackIfMoved(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (wi.askBackUntil == 0) return;
+    const x11::XWindowRef x = X11WindowOf(wi.sdl);
+    ScreenPoint now;
+    if (SDL_GetTicks64() > wi.askBackUntil || !x11::ClientPosition(x, now.x, now.y)) {
+        wi.askBackUntil = 0;
+        return;
+    }
+    if (now.x == wi.shownAt.x && now.y == wi.shownAt.y) return;
+    wi.askBackUntil = 0;
+    FrameExtents frame;
+    x11::FrameExtents(x, 0, frame.left, frame.right, frame.top, frame.bottom);
+    MoveClientTo(wi, wi.shownAt, frame);
 }
 
 // With no window manager the focus falls nowhere when its window goes: back to the window

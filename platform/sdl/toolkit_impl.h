@@ -180,11 +180,14 @@ void FixWindowSize(Window& w);
 // Moves the window to its place in its display's usable area, given the manager's frame, and
 // gives that place of its client area.
 ScreenPoint MoveIntoUsableArea(Window& w, const FrameExtents& frame);
-// Remembers where the window's client area is as it is shown (`at`), and asks the manager once
-// to put it back there should the manager place it elsewhere (AskBackIfMoved).
+// Remembers where the window's client area is as it is shown (`at`), and asks the manager once to
+// put it back there should the manager place it far from there soon after (AskBackIfMoved).
 void KeepShownPlace(Window& w, const ScreenPoint& at);
-// On a move of the window soon after it was shown: asks it back once if it is not where it was
-// shown.
+// Before a window is shown again, from `at` where it is now: where it goes. Near the place it was
+// shown at before, it goes back there exactly; far from it (the player moved it), it stays.
+ScreenPoint BackToShownPlace(Window& w, const ScreenPoint& at);
+// On a move of the window soon after it was shown: asks it back once if it is far from where it
+// was shown.
 void AskBackIfMoved(Window& w);
 // With no window manager, gives the focus onward from a window that goes.
 void FocusOnward(Window& gone);

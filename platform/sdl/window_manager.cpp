@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/sdl/toolkit_impl.h"
 #include "platform/sdl/window_place.h"
@@ -14,6 +15,11 @@
 
 namespace kiv {
 namespace {
+
+// How far from where it was shown a window a manager placed by its own rule is, at least, and
+// for how long after its showing it is asked back (KeepShownPlace).
+constexpr int32_t kAskBackDistance = 48;
+constexpr Uint64 kAskBackMs = 3000;
 
 // Border widths around the client area; zero where the system cannot tell (no window manager,
 // headless drivers, a window not mapped yet).
@@ -44,6 +50,11 @@ void MoveClientTo(Window::Impl& wi, const ScreenPoint& p, const FrameExtents& fr
     int top = 0, left = 0, bottom = 0, right = 0;
     Decorations(wi.sdl, top, left, bottom, right);
     SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
+}
+
+// Whether `a` is farther than kAskBackDistance from `b` along either axis.
+bool Far(const ScreenPoint& a, const ScreenPoint& b) {
+    return std::abs(a.x - b.x) > kAskBackDistance || std::abs(a.y - b.y) > kAskBackDistance;
 }
 
 }  // namespace
@@ -99,14 +110,25 @@ ScreenPoint MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
 
 // A manager may place a new window by a rule of its own, whatever place the program asked for:
 // awesome puts a window where it overlaps no other (a dialog over its owner goes to the top-left
-// corner), i3 puts a floating window's frame where its client was asked to go. It does so as it
-// maps the window or soon after, and then lets the program move it: the window is asked back
-// once, within a few seconds of its showing.
+// corner). It does so as it maps the window or soon after, and then lets the program move it:
+// a window found far from where it was shown, within a few seconds of its showing, is asked back
+// once. Nearer than kAskBackDistance the manager has only counted its frame in its own way.
 void KeepShownPlace(Window& w, const ScreenPoint& at) {
     Window::Impl& wi = w.GetImpl();
     wi.shownAt = at;
-    wi.askBackUntil = SDL_GetTicks64() + 5000;
+    wi.askBackUntil = SDL_GetTicks64() + kAskBackMs;
     AskBackIfMoved(w);
+}
+
+// Managers move a window they withdraw by its frame (marco puts it where the frame was): shown
+// again from there, it would walk up the screen by a title bar each time.
+ScreenPoint BackToShownPlace(Window& w, const ScreenPoint& at) {
+    Window::Impl& wi = w.GetImpl();
+    if (Far(at, wi.shownAt)) return at;
+    FrameExtents frame;
+    x11::FrameExtents(X11WindowOf(wi.sdl), 0, frame.left, frame.right, frame.top, frame.bottom);
+    MoveClientTo(wi, wi.shownAt, frame);
+    return wi.shownAt;
 }
 
 void AskBackIfMoved(Window& w) {
@@ -118,7 +140,7 @@ void AskBackIfMoved(Window& w) {
         wi.askBackUntil = 0;
         return;
     }
-    if (now.x == wi.shownAt.x && now.y == wi.shownAt.y) return;
+    if (!Far(now, wi.shownAt)) return;
     wi.askBackUntil = 0;
     FrameExtents frame;
     x11::FrameExtents(x, 0, frame.left, frame.right, frame.top, frame.bottom);

@@ -65,10 +65,12 @@ void ShowNativeWindow(Window& w) {
     // controls go where panels and docks leave room, frame and all; the game window's display
     // is the graphics layer's to keep.
     const bool place = !wi.positioned && w.Design().drawsControls && !wi.toolkit->headless;
+    // Before the frame is asked for: a manager frames a window of fixed size without its resize
+    // handles.
+    if (w.Design().drawsControls) FixWindowSize(w);
     FrameExtents frame;
     const bool frameKnown =
         place && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right, frame.top, frame.bottom);
-    if (w.Design().drawsControls) FixWindowSize(w);
     ScreenPoint at;
     if (place) {
         at = MoveIntoUsableArea(w, frame);

@@ -104,7 +104,10 @@ flow_mapped() {
 
 # twm gives the focus to the window under the pointer, and to none when the pointer is over no
 # window: its player's pointer rests in the middle of the screen, where the windows open.
-[[ "$WM" == twm ]] && FLOW_POINTER="$((SCREEN_W / 2)) $((SCREEN_H / 2))"
+if [[ "$WM" == twm ]]; then
+  # shellcheck disable=SC2034 # keyboard_flow reads it
+  FLOW_POINTER="$((SCREEN_W / 2)) $((SCREEN_H / 2))"
+fi
 keyboard_flow "$WM"
 
 # Full screen at 1024x768, the confirmation skipped, started by Enter on the focused setup window.

@@ -183,9 +183,9 @@ ScreenPoint MoveIntoUsableArea(Window& w, const FrameExtents& frame);
 // Remembers where the window's client area is as it is shown (`at`), and asks the manager once to
 // put it back there should the manager place it far from there soon after (AskBackIfMoved).
 void KeepShownPlace(Window& w, const ScreenPoint& at);
-// Before a window is shown again, from `at` where it is now: where it goes. Near the place it was
-// shown at before, it goes back there exactly; far from it (the player moved it), it stays.
-ScreenPoint BackToShownPlace(Window& w, const ScreenPoint& at);
+// Before a window is shown again, from `at` where it is now: the place it is shown at. Near the
+// place it was shown at before, that place; far from it (the player moved it), `at`.
+ScreenPoint ShownPlace(Window& w, const ScreenPoint& at);
 // On a move of the window soon after it was shown: asks it back once if it is far from where it
 // was shown.
 void AskBackIfMoved(Window& w);

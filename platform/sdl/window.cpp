@@ -84,7 +84,7 @@ void ShowNativeWindow(Window& w) {
     // A window shown again goes back where it was. (A GL renderer for the controls makes the
     // window anew, under another X id.)
     const bool keepPlace = !wi.visible && w.Design().drawsControls && !wi.toolkit->headless;
-    if (keepPlace && !place && x11::ClientPosition(X11WindowOf(wi.sdl), at.x, at.y)) at = BackToShownPlace(w, at);
+    if (keepPlace && !place && x11::ClientPosition(X11WindowOf(wi.sdl), at.x, at.y)) at = ShownPlace(w, at);
     SDL_ShowWindow(wi.sdl);
     // A manager that did not state its frame in time has done so by the map, as a rule.
     const x11::XWindowRef shown = X11WindowOf(wi.sdl);

@@ -83,10 +83,15 @@ void ApplyWmHints(Window& w) {
 // design puts them. Equal minimum and maximum sizes say so to every manager: tiling managers (i3,
 // bspwm, sway) float such a window at its size instead of stretching it over a tile, and one
 // that shrinks windows to fit a small screen (icewm) would otherwise cut off its buttons.
+// Set once for each size: SDL moves the X window as it sets them, by borders it may no longer know
+// (a window shown again would walk up the screen by a title bar each time).
 void FixWindowSize(Window& w) {
     SDL_Window* s = w.GetImpl().sdl;
-    int width = 0, height = 0;
+    int width = 0, height = 0, minW = 0, minH = 0, maxW = 0, maxH = 0;
     SDL_GetWindowSize(s, &width, &height);
+    SDL_GetWindowMinimumSize(s, &minW, &minH);
+    SDL_GetWindowMaximumSize(s, &maxW, &maxH);
+    if (minW == width && minH == height && maxW == width && maxH == height) return;
     SDL_SetWindowMinimumSize(s, width, height);
     SDL_SetWindowMaximumSize(s, width, height);
 }
@@ -120,15 +125,12 @@ void KeepShownPlace(Window& w, const ScreenPoint& at) {
     AskBackIfMoved(w);
 }
 
-// Managers move a window they withdraw by its frame (marco puts it where the frame was): shown
-// again from there, it would walk up the screen by a title bar each time.
-ScreenPoint BackToShownPlace(Window& w, const ScreenPoint& at) {
-    Window::Impl& wi = w.GetImpl();
-    if (Far(at, wi.shownAt)) return at;
-    FrameExtents frame;
-    x11::FrameExtents(X11WindowOf(wi.sdl), 0, frame.left, frame.right, frame.top, frame.bottom);
-    MoveClientTo(wi, wi.shownAt, frame);
-    return wi.shownAt;
+// Managers move a window they withdraw to where its frame was (marco and awesome do) and put its
+// frame back there when it maps again; asked back to where it was withdrawn, a window shown again
+// would walk up the screen by a title bar each time.
+ScreenPoint ShownPlace(Window& w, const ScreenPoint& at) {
+    const Window::Impl& wi = w.GetImpl();
+    return Far(at, wi.shownAt) ? at : wi.shownAt;
 }
 
 void AskBackIfMoved(Window& w) {

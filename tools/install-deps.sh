@@ -27,6 +27,9 @@ packages=(
   # the window managers players have (GNOME's metacity, Xfce's xfwm4, KDE's KWin, icewm) and
   # the session bus they start under
   metacity xfwm4 kwin-x11 icewm dbus-user-session dbus-x11
+  # and the tiling and other managers of the Xorg desktop cases: i3, bspwm, awesome, twm, and
+  # MATE's marco, which needs its settings schemas from mate-settings-daemon-common
+  i3-wm bspwm awesome twm marco mate-settings-daemon-common
   # each end-to-end case's own session bus (dbus-daemon; its dbus-run-session gives the managers
   # and a program run as another user theirs) and dbus-send (dbus-bin), which asks it who is on it
   dbus-daemon dbus-bin

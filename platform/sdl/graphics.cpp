@@ -140,6 +140,7 @@ bool SwitchToFullScreen(SDL_Window* window, SDL_Renderer* renderer, int display,
         return false;
     // SDL switches a hidden window only when it is shown: show it now, so that the mode is
     // set, and checked, while the device is made.
+    detail::KeepFromManager(window);
     SDL_ShowWindow(window);
     detail::CoverIfUnmanaged(window, display);
     if (!detail::CoversDisplay(window, renderer, display, mode.mode.Width, mode.mode.Height)) return false;

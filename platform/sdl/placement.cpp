@@ -13,6 +13,8 @@ bool PlaceOnDisplay(SDL_Window* window, int display) {
     return SDL_GetWindowDisplayIndex(window) == display;
 }
 
+void KeepFromManager(SDL_Window* window) { x11::KeepFromManager(X11WindowOf(window)); }
+
 void CoverIfUnmanaged(SDL_Window* window, int display) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(display, &bounds) == 0)

@@ -10,8 +10,11 @@ namespace kiv::gfx::detail {
 // X screens all start at +0+0 and SDL makes every window on the first, so there it is false.
 bool PlaceOnDisplay(SDL_Window* window, int display);
 
-// Where no window manager runs, nothing acts on a shown full-screen window: put it over the
-// display (in the mode it is in now) and give it the focus. Elsewhere nothing happens.
+// Where nothing acts on a full-screen request (no window manager runs, or one that does not
+// offer full screen, as twm), the window, before it is first shown, is kept from any manager
+// (KeepFromManager), and once shown put over the display (in the mode it is in now) and given the
+// focus (CoverIfUnmanaged). Elsewhere nothing happens.
+void KeepFromManager(SDL_Window* window);
 void CoverIfUnmanaged(SDL_Window* window, int display);
 
 // Whether a shown full-screen window is on the display, the display in a width x height mode and

@@ -64,6 +64,7 @@ void OnWindowEvent(Toolkit::Impl& tk, const Target& t, const SDL_WindowEvent& e,
     HeldSinceOpen(w, whole);
     // Keys let go of elsewhere must not stay down here.
     if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseImGuiKeys(w);
+    if (e.event == SDL_WINDOWEVENT_MOVED) AskBackIfMoved(w);
     if (e.event == SDL_WINDOWEVENT_ENTER) SetCursorFor(tk, w);
     if (e.event == SDL_WINDOWEVENT_LEAVE) wi.mouseX = wi.mouseY = -FLT_MAX;
     if (t.controls) ForwardToImGui(w, whole);

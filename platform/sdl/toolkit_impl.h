@@ -32,6 +32,10 @@ struct Window::Impl {
     bool loaded = false;
     bool visible = false;
     bool positioned = false;  // centred at its first showing
+    // Where its client area was put as it was last shown, and until when (in SDL ticks) a manager
+    // that places it elsewhere is asked once to put it there; 0: not asked.
+    ScreenPoint shownAt;
+    Uint64 askBackUntil = 0;
     std::string caption;
     BorderStyle border = BorderStyle::Sizable;
 
@@ -193,16 +197,27 @@ void DestroyNativeWindow(Window& w);
 void UndoMinimise(Window& w);
 // Tells the window manager which of its functions the design offers.
 void ApplyWmHints(Window& w);
-// Moves the window to its place in its display's usable area, given the manager's frame.
-void MoveIntoUsableArea(Window& w, const FrameExtents& frame);
+// Holds a window with controls at the size it has now, its design size: its minimum and
+// maximum sizes both, on every video driver.
+void HoldDesignSize(Window& w);
+// Moves the window to its place in its display's usable area, given the manager's frame, and
+// gives that place of its client area.
+ScreenPoint MoveIntoUsableArea(Window& w, const FrameExtents& frame);
+// Remembers where the window's client area is as it is shown (`at`), and asks the manager once to
+// put it back there should the manager place it far from there soon after (AskBackIfMoved).
+void KeepShownPlace(Window& w, const ScreenPoint& at);
+// Before a window is shown again, from `at` where it is now: the place it is shown at. Near the
+// place it was shown at before, that place; far from it (the player moved it), `at`.
+ScreenPoint ShownPlace(Window& w, const ScreenPoint& at);
+// On a move of the window soon after it was shown: asks it back once if it is far from where it
+// was shown.
+void AskBackIfMoved(Window& w);
 // A window that would not fit its display's usable area in the manager's frame takes the largest
 // size of its aspect ratio that does, placed there; true when it changed. (A window a device
 // draws shows its playfield scaled, as when the player resizes it.)
 bool FitIntoUsableArea(Window& w, const FrameExtents& frame);
 // Where the focus fell to none, gives it onward from a window that goes.
 void FocusOnward(Window& gone);
-// A window of controls keeps its size: its minimum and maximum are the size it has.
-void HoldDesignSize(Window& w);
 // On SDL's Wayland driver, what the compositor must know of a window just shown: its fixed size
 // and its owner. Nothing elsewhere.
 void TellWaylandCompositor(Window& w);

@@ -65,10 +65,9 @@ void ShowNativeWindow(Window& w) {
     // controls go where panels and docks leave room, frame and all; the game window's display
     // is the graphics layer's to keep.
     const bool place = !wi.positioned && w.Design().drawsControls && !wi.toolkit->headless;
-    // Its controls sit where the design puts them: a manager that shrinks windows to fit a small
-    // screen (icewm) would cut off its buttons. Told before its frame is asked for: a manager
-    // frames a window of fixed size without resize handles (openbox).
-    if (place) HoldDesignSize(w);
+    // Before the frame is asked for: a manager frames a window of fixed size without its resize
+    // handles.
+    if (w.Design().drawsControls) HoldDesignSize(w);
     // The game window in its frame: one as large as the screen would reach under the panels and
     // off the bottom, where the paddle is. Full screen is the graphics layer's.
     const bool fit = !wi.positioned && !w.Design().drawsControls && !wi.toolkit->headless &&
@@ -76,8 +75,9 @@ void ShowNativeWindow(Window& w) {
     FrameExtents frame;
     const bool frameKnown = (place || fit) && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right,
                                                                   frame.top, frame.bottom);
+    ScreenPoint at;
     if (place) {
-        MoveIntoUsableArea(w, frame);
+        at = MoveIntoUsableArea(w, frame);
     } else if (!wi.positioned && !(fit && FitIntoUsableArea(w, frame))) {
         const int display = std::max(0, SDL_GetWindowDisplayIndex(wi.sdl));
         SDL_SetWindowPosition(wi.sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -86,16 +86,20 @@ void ShowNativeWindow(Window& w) {
     EnsureControlSurface(*wi.toolkit, w);
     if (!wi.visible && wi.imgui) FocusFirstControl(w);
     if (!wi.visible) NoteKeysHeldAtOpen(w);
+    // A window shown again goes back where it was. (A GL renderer for the controls makes the
+    // window anew, under another X id.)
+    const bool keepPlace = !wi.visible && w.Design().drawsControls && !wi.toolkit->headless;
+    if (keepPlace && !place && x11::ClientPosition(X11WindowOf(wi.sdl), at.x, at.y)) at = ShownPlace(w, at);
     SDL_ShowWindow(wi.sdl);
     TellWaylandCompositor(w);
-    // A manager that did not state its frame in time has done so by the map, as a rule. (A GL
-    // renderer for the controls makes the window anew, under another X id.)
+    // A manager that did not state its frame in time has done so by the map, as a rule.
     const x11::XWindowRef shown = X11WindowOf(wi.sdl);
     if ((place || fit) && !frameKnown &&
         x11::FrameExtents(shown, 0, frame.left, frame.right, frame.top, frame.bottom)) {
-        if (place) MoveIntoUsableArea(w, frame);
+        if (place) at = MoveIntoUsableArea(w, frame);
         if (fit) FitIntoUsableArea(w, frame);
     }
+    if (keepPlace) KeepShownPlace(w, at);
     SDL_RaiseWindow(wi.sdl);
     x11::FocusWithoutManager(shown);
     wi.visible = true;

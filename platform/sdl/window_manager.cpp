@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/sdl/toolkit_impl.h"
 #include "platform/sdl/window_place.h"
@@ -14,6 +15,11 @@
 
 namespace kiv {
 namespace {
+
+// How far from where it was shown a window a manager placed by its own rule is, at least, and
+// for how long after its showing it is asked back (KeepShownPlace).
+constexpr int32_t kAskBackDistance = 48;
+constexpr Uint64 kAskBackMs = 3000;
 
 // Border widths around the client area; zero where the system cannot tell (no window manager,
 // headless drivers, a window not mapped yet).
@@ -47,6 +53,20 @@ bool UsableArea(SDL_Window* s, ScreenRect& area) {
     return true;
 }
 
+// Moves the client area to `p` on the screen, given the manager's frame.
+void MoveClientTo(Window::Impl& wi, const ScreenPoint& p, const FrameExtents& frame) {
+    // SDL moves the frame to the given point less the borders it knows itself, which may not be
+    // the manager's yet: the difference is made up here.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    Decorations(wi.sdl, top, left, bottom, right);
+    SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
+}
+
+// Whether `a` is farther than kAskBackDistance from `b` along either axis.
+bool Far(const ScreenPoint& a, const ScreenPoint& b) {
+    return std::abs(a.x - b.x) > kAskBackDistance || std::abs(a.y - b.y) > kAskBackDistance;
+}
+
 }  // namespace
 
 // A window designed without a minimise button that the window manager minimised anyway (openbox
@@ -69,18 +89,78 @@ void ApplyWmHints(Window& w) {
     x11::SetMotifHints(X11WindowOf(wi.sdl), x11::MotifHintsFor({sizable, d.controlBox, d.minButton, d.maxButton}));
 }
 
+// The setup windows and the message box are dialogs of a fixed size, their controls where the
+// design puts them. Equal minimum and maximum sizes say so to every manager: tiling managers (i3,
+// bspwm, sway) float such a window at its size instead of stretching it over a tile, and one
+// that shrinks windows to fit a small screen (icewm) would otherwise cut off its buttons.
+// Set once for each size: SDL moves the X window as it sets them, by borders it may no longer know
+// (a window shown again would walk up the screen by a title bar each time).
+void HoldDesignSize(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (!w.Design().drawsControls || !wi.sdl) return;
+    int width = 0, height = 0, minW = 0, minH = 0, maxW = 0, maxH = 0;
+    SDL_GetWindowSize(wi.sdl, &width, &height);
+    SDL_GetWindowMinimumSize(wi.sdl, &minW, &minH);
+    SDL_GetWindowMaximumSize(wi.sdl, &maxW, &maxH);
+    if (minW == width && minH == height && maxW == width && maxH == height) return;
+    // SDL refuses a minimum above the maximum, and the reverse: a window that grows widens its
+    // maximum first.
+    const bool grows = maxW > 0 && (width > maxW || height > maxH);
+    if (grows) SDL_SetWindowMaximumSize(wi.sdl, width, height);
+    SDL_SetWindowMinimumSize(wi.sdl, width, height);
+    if (!grows) SDL_SetWindowMaximumSize(wi.sdl, width, height);
+}
+
 // Moves the window to its place in its display's usable area, given the manager's frame.
-void MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
+ScreenPoint MoveIntoUsableArea(Window& w, const FrameExtents& frame) {
     Window::Impl& wi = w.GetImpl();
     ScreenRect usable;
-    if (!UsableArea(wi.sdl, usable)) return;
-    int width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
+    if (!UsableArea(wi.sdl, usable)) {
+        ScreenPoint now;
+        SDL_GetWindowPosition(wi.sdl, &now.x, &now.y);
+        return now;
+    }
+    int width = 0, height = 0;
     SDL_GetWindowSize(wi.sdl, &width, &height);
     const ScreenPoint p = PlaceWindow(usable, width, height, frame, ButtonArea(*wi.toolkit, w));
-    // SDL moves the frame to the given point less the borders it knows itself, which may not be
-    // the manager's yet: the difference is made up here.
-    Decorations(wi.sdl, top, left, bottom, right);
-    SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
+    MoveClientTo(wi, p, frame);
+    return p;
+}
+
+// A manager may place a new window by a rule of its own, whatever place the program asked for:
+// awesome puts a window where it overlaps no other (a dialog over its owner goes to the top-left
+// corner). It does so as it maps the window or soon after, and then lets the program move it:
+// a window found far from where it was shown, within a few seconds of its showing, is asked back
+// once. Nearer than kAskBackDistance the manager has only counted its frame in its own way.
+void KeepShownPlace(Window& w, const ScreenPoint& at) {
+    Window::Impl& wi = w.GetImpl();
+    wi.shownAt = at;
+    wi.askBackUntil = SDL_GetTicks64() + kAskBackMs;
+    AskBackIfMoved(w);
+}
+
+// Managers move a window they withdraw to where its frame was (marco and awesome do) and put its
+// frame back there when it maps again; asked back to where it was withdrawn, a window shown again
+// would walk up the screen by a title bar each time.
+ScreenPoint ShownPlace(Window& w, const ScreenPoint& at) {
+    const Window::Impl& wi = w.GetImpl();
+    return Far(at, wi.shownAt) ? at : wi.shownAt;
+}
+
+void AskBackIfMoved(Window& w) {
+    Window::Impl& wi = w.GetImpl();
+    if (wi.askBackUntil == 0) return;
+    const x11::XWindowRef x = X11WindowOf(wi.sdl);
+    ScreenPoint now;
+    if (SDL_GetTicks64() > wi.askBackUntil || !x11::ClientPosition(x, now.x, now.y)) {
+        wi.askBackUntil = 0;
+        return;
+    }
+    if (!Far(now, wi.shownAt)) return;
+    wi.askBackUntil = 0;
+    FrameExtents frame;
+    x11::FrameExtents(x, 0, frame.left, frame.right, frame.top, frame.bottom);
+    MoveClientTo(wi, wi.shownAt, frame);
 }
 
 bool FitIntoUsableArea(Window& w, const FrameExtents& frame) {
@@ -108,30 +188,19 @@ void FocusOnward(Window& gone) {
     if (next) x11::RefocusWhereFallen(X11WindowOf(next->GetImpl().sdl));
 }
 
-// The setup windows and the boxes are dialogs of their design size: equal minimum and maximum
-// sizes tell tiling managers (i3, sway) to float them at that size, where they would stretch
-// them over a tile.
-void HoldDesignSize(Window& w) {
-    Window::Impl& wi = w.GetImpl();
-    if (!w.Design().drawsControls || !wi.sdl) return;
-    int width = 0, height = 0, maxWidth = 0, maxHeight = 0;
-    SDL_GetWindowSize(wi.sdl, &width, &height);
-    SDL_GetWindowMaximumSize(wi.sdl, &maxWidth, &maxHeight);
-    // SDL refuses a minimum above the maximum, and the reverse: a window that grows widens its
-    // maximum first.
-    const bool grows = maxWidth > 0 && (width > maxWidth || height > maxHeight);
-    if (grows) SDL_SetWindowMaximumSize(wi.sdl, width, height);
-    SDL_SetWindowMinimumSize(wi.sdl, width, height);
-    if (!grows) SDL_SetWindowMaximumSize(wi.sdl, width, height);
-}
-
 // SDL's Wayland driver makes a window's toplevel when it shows and drops it when it hides, and
 // tells the compositor neither the sizes nor the parent set before: they are told again here,
 // before the first frame maps the window. A dialog with its owner as parent floats over it.
 void TellWaylandCompositor(Window& w) {
     Window::Impl& wi = w.GetImpl();
     if (!OnWayland(wi.sdl)) return;
-    HoldDesignSize(w);
+    // Told again, though unchanged: what was set while the window was hidden never reached it.
+    if (w.Design().drawsControls) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(wi.sdl, &width, &height);
+        SDL_SetWindowMinimumSize(wi.sdl, width, height);
+        SDL_SetWindowMaximumSize(wi.sdl, width, height);
+    }
     if (wi.owner && wi.owner->Visible()) SDL_SetWindowModalFor(wi.sdl, wi.owner->GetImpl().sdl);
 }
 

@@ -209,6 +209,16 @@ bool SetDialogHints(XWindowRef x, const DialogHints& hints) {
     return true;
 }
 
+bool ClientPosition(XWindowRef x, int& left, int& top) {
+    if (!x) return false;
+    ::Window child = None;
+    return XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &left, &top, &child) != 0;
+}
+
+bool ManagerOffersFullScreen(Display* dpy) {
+    return WindowManagerRuns(dpy) && ManagerSupports(dpy, AtomOf(dpy, "_NET_WM_STATE_FULLSCREEN"));
+}
+
 bool WindowManagerRuns(Display* dpy) {
     if (!dpy) return false;
     const int screen = DefaultScreen(dpy);
@@ -226,8 +236,10 @@ bool WindowManagerRuns(Display* dpy) {
     return named;
 }
 
-bool FocusWithoutManager(XWindowRef x) {
-    if (!x || WindowManagerRuns(x.display) || !Viewable(x)) return false;
+bool FocusWithoutManager(XWindowRef x) { return x && !WindowManagerRuns(x.display) && FocusIfShown(x); }
+
+bool FocusIfShown(XWindowRef x) {
+    if (!x || !Viewable(x)) return false;
     Focus(x);
     return true;
 }

@@ -49,6 +49,14 @@ struct DialogHints {
 // before every map. False for no window.
 bool SetDialogHints(XWindowRef window, const DialogHints& hints);
 
+// Where the window's client area is on the screen: its top-left corner, the frame not counted.
+// False for no window.
+bool ClientPosition(XWindowRef window, int& x, int& y);
+
+// True where a window manager runs (WindowManagerRuns) and lists the full-screen state in
+// _NET_SUPPORTED: something acts on a window's request to go full screen. False for no display.
+bool ManagerOffersFullScreen(Display* display);
+
 // True where a window manager runs on the display's default screen: one owns the ICCCM
 // selection WM_S<n> or names its check window on the root. False for no display.
 bool WindowManagerRuns(Display* display);
@@ -56,6 +64,10 @@ bool WindowManagerRuns(Display* display);
 // Where no window manager runs, nobody else moves the keyboard focus: gives it to the window,
 // which must be mapped. Returns whether it did.
 bool FocusWithoutManager(XWindowRef window);
+
+// Gives the keyboard focus to the window if it shows (the server refuses it to one that does
+// not), whoever manages it. Returns whether it did.
+bool FocusIfShown(XWindowRef window);
 
 // Where the focus went nowhere (None, PointerRoot or the root window, as it does when the focused
 // window goes and no manager, or a kiosk compositor's, moves it on), gives it to the window,

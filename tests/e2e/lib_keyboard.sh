@@ -18,6 +18,10 @@ focus_name() {
   esac
 }
 
+# flow_mapped KIND ID: called by keyboard_flow once each window of KIND (setup, confirm or box) has
+# mapped and taken the focus; a case that checks more of the windows defines its own.
+flow_mapped() { :; }
+
 # focus_is ID: true while window ID has the X focus.
 focus_is() { [[ "$(x_focus)" == "$1" ]]; }
 
@@ -75,10 +79,13 @@ keyboard_flow() {
   rm -rf "$XDG_CONFIG_HOME/kiv"
   : >"$XDG_CONFIG_HOME/kiv"
   # The pointer away from the windows: a focus that follows the mouse must not decide anything.
-  xdotool mousemove 1 1
+  # (FLOW_POINTER: "X Y" elsewhere, for a manager whose focus is the pointer's.)
+  # shellcheck disable=SC2086
+  xdotool mousemove ${FLOW_POINTER:-1 1}
   start_kiv
   FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open"
   expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped"
+  flow_mapped setup "$FLOW_SETUP"
   sleep 0.5 # its first frames
   choose_windowed_by_keys
   # Enter on a list presses the default button, "Play !".
@@ -86,6 +93,7 @@ keyboard_flow() {
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window"
   expect_dialog "$FLOW_CONFIRM" "$FLOW_SETUP" "the confirmation window" modal
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped"
+  flow_mapped confirm "$FLOW_CONFIRM"
   sleep 0.3
 
   # Tab from the check box to Cancel (its mark kept as a picture), and Enter presses it: back to
@@ -103,6 +111,7 @@ keyboard_flow() {
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window again"
   expect_dialog "$FLOW_CONFIRM" "$FLOW_SETUP" "the confirmation window shown again" modal
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped again"
+  flow_mapped confirm "$FLOW_CONFIRM"
   keys Escape
   wait_until 10 window_gone "$FLOW_CONFIRM" || fail "[$FLOW_LABEL] Escape left the confirmation window up"
   expect_focus "$FLOW_SETUP" "the setup window" "Escape"
@@ -114,11 +123,13 @@ keyboard_flow() {
   keys Return
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window a third time"
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped a third time"
+  flow_mapped confirm "$FLOW_CONFIRM"
   keys Tab shift+Tab space Return
   wait_until 10 has_message_box || fail "[$FLOW_LABEL] no message box after the failed save"
   FLOW_BOX=$(( $(message_box) )) # decimal, as xdotool names windows
   expect_dialog "$FLOW_BOX" "$FLOW_SETUP" "the message box"
   expect_focus "$FLOW_BOX" "the message box" "the message box mapped"
+  flow_mapped box "$FLOW_BOX"
   sleep 0.3
   keys Return
   expect_game_and_escape "the message box"
@@ -132,12 +143,14 @@ keyboard_flow() {
   start_kiv
   FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open again"
   expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped again"
+  flow_mapped setup "$FLOW_SETUP"
   sleep 0.5
   choose_windowed_by_keys
   xdotool windowfocus --sync "$FLOW_SETUP"
   xdotool key --window "$FLOW_SETUP" Return
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window in the second run"
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped in the second run"
+  flow_mapped confirm "$FLOW_CONFIRM"
   sleep 1.5
   [[ -e "$SETTINGS" ]] && fail "[$FLOW_LABEL] one Return pressed \"Play !\" and Ok: the settings were saved"
   window_gone "$FLOW_CONFIRM" && fail "[$FLOW_LABEL] one Return pressed \"Play !\" and the confirmation window went"

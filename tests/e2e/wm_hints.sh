@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Under a window manager (openbox) the windows offer what their design offers: the setup window
-# a close box, the confirmation window none, and neither a resize (dialogs of a fixed size); a minimise or maximise
+# a close box and a border (of a fixed size, as every window with controls), the confirmation
+# window neither; a minimise or maximise
 # the setup window's design has no button for is undone, a close the confirmation window has
 # none for cancels; the game window keeps everything.
 . "$(dirname "$0")/lib.sh"
@@ -23,8 +24,8 @@ echo "Enumeration: $(motif "$setup") / $a"
 # Motif hints: functions move, resize, close; decorations border, resize handle, title, menu.
 [[ "$(motif "$setup")" == "0x3, 0x26, 0x1e, 0x0, 0x0" ]] || fail "setup window's Motif hints are $(motif "$setup")"
 has "$a" CLOSE || fail "the setup window offers no close: $a"
-# Its border is the resizable kind, but its size is fixed (equal minimum and maximum): openbox
-# offers no resize.
+# Its border is the resizable kind, but its size is fixed (equal minimum and maximum sizes, as
+# tiling managers need to float it): openbox offers no resize.
 has "$a" RESIZE && fail "the setup window can be resized: $a"
 # openbox offers minimise whatever the hints say; minimising is undone at once.
 xdotool windowminimize "$setup"
@@ -85,4 +86,4 @@ for action in CLOSE MINIMIZE MAXIMIZE_HORZ RESIZE; do
 done
 press_escape "$game"
 expect_exit 5 0
-pass "Motif hints as designed; openbox offers close but no resize on the setup window, neither resize nor maximise on the confirmation window (its close cancels), everything on the game window"
+pass "Motif hints as designed; openbox offers close but no resize on the setup window (its size is fixed), neither resize nor maximise on the confirmation window (its close cancels), everything on the game window"

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "core/error.h"
 #include "platform/sdl/toolkit_impl.h"
@@ -102,6 +103,30 @@ TEST_F(ToolkitTest, OnlyWindowsThatDrawControlsGetARendererWhenFirstShown) {
     SDL_Renderer* r = SDL_CreateRenderer(static_cast<SDL_Window*>(game.Handle()), -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(r, nullptr);
     SDL_DestroyRenderer(r);
+}
+
+// The windows with controls are dialogs of a fixed size, a resizable setup window and a message
+// box sized to its text alike: tiling managers float a window whose minimum and maximum sizes are
+// equal. The game window keeps its sizes free.
+TEST_F(ToolkitTest, AWindowWithControlsIsShownHeldAtItsSizeTheGameWindowIsNot) {
+    WindowDesign sizable = DialogDesign("Setup");
+    sizable.border = BorderStyle::Sizable;
+    auto& setup = Make(sizable);
+    auto& dialog = Make(DialogDesign());
+    auto& game = Make(GameDesign());
+    dialog.SetClientSize(500, 120);  // as a message box takes its text's size before it shows
+    for (auto* w : {&setup, &dialog, &game}) w->Show();
+    const auto sizes = [](RecordingWindow& w) {
+        auto* s = static_cast<SDL_Window*>(w.Handle());
+        int minW = 0, minH = 0, maxW = 0, maxH = 0;
+        SDL_GetWindowMinimumSize(s, &minW, &minH);
+        SDL_GetWindowMaximumSize(s, &maxW, &maxH);
+        return std::to_string(minW) + "x" + std::to_string(minH) + " to " + std::to_string(maxW) + "x" +
+               std::to_string(maxH);
+    };
+    EXPECT_EQ(sizes(setup), "402x231 to 402x231");  // 6030 x 3465 twips at 15 twips per pixel
+    EXPECT_EQ(sizes(dialog), "500x120 to 500x120");
+    EXPECT_EQ(sizes(game).substr(sizes(game).find(" to ")), " to 0x0");
 }
 
 TEST_F(ToolkitTest, InjectedInputReachesTheRightWindowWithItsArguments) {

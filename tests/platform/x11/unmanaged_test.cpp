@@ -35,11 +35,19 @@ bool Eventually(const std::function<bool()>& done) {
     return true;
 }
 
-TEST_F(UnmanagedTest, AManagerOwnsTheScreensSelectionOrNamesItsCheckWindowAndIsLeftAlone) {
+// Whether the window is out of every manager's hands.
+bool OverrideRedirect(Display* dpy, ::Window w) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(dpy, w, &a) != 0 && a.override_redirect;
+}
+
+TEST_F(UnmanagedTest, AManagerThatOffersFullScreenIsLeftAloneWhicheverWayItSaysItRuns) {
     const ::Window w = x_.MakeWindow(true);
+    const ::Window unmapped = x_.MakeWindow(false);
     Display* dpy = x_.Connection();
     EXPECT_FALSE(WindowManagerRuns(dpy));
     EXPECT_FALSE(WindowManagerRuns(nullptr));
+    EXPECT_FALSE(ManagerOffersFullScreen(nullptr));
     const std::string before = x_.Geometry(w);
 
     // The ways a manager says it runs: the ICCCM selection, or an EWMH check window on the root.
@@ -56,15 +64,60 @@ TEST_F(UnmanagedTest, AManagerOwnsTheScreensSelectionOrNamesItsCheckWindowAndIsL
         ASSERT_NE(manager, nullptr);
         const ::Window own = XCreateSimpleWindow(manager, DefaultRootWindow(manager), 0, 0, 1, 1, 0, 0, 0);
         announce(manager, own);
+        const long supported[2] = {static_cast<long>(XInternAtom(manager, "_NET_WM_STATE", False)),
+                                   static_cast<long>(XInternAtom(manager, "_NET_WM_STATE_FULLSCREEN", False))};
+        XChangeProperty(manager, DefaultRootWindow(manager), XInternAtom(manager, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 2);
         XSync(manager, False);
-        EXPECT_TRUE(Eventually([&] { return WindowManagerRuns(dpy); }));
+        EXPECT_TRUE(Eventually([&] { return WindowManagerRuns(dpy) && ManagerOffersFullScreen(dpy); }));
         // A managed window is the manager's to place.
+        EXPECT_FALSE(KeepFromManager(Ref(unmapped)));
+        EXPECT_FALSE(OverrideRedirect(dpy, unmapped));
         EXPECT_FALSE(CoverWithoutManager(Ref(w), 0, 0, 640, 480));
         EXPECT_EQ(x_.Geometry(w), before);
         XDeleteProperty(manager, DefaultRootWindow(manager), XInternAtom(manager, "_NET_SUPPORTING_WM_CHECK", False));
+        XDeleteProperty(manager, DefaultRootWindow(manager), XInternAtom(manager, "_NET_SUPPORTED", False));
         XCloseDisplay(manager);  // the selection goes with its owner
         EXPECT_TRUE(Eventually([&] { return !WindowManagerRuns(dpy); }));
     }
+}
+
+// A manager that does not offer full screen (twm names nothing at all; others list what they
+// support without it) would frame the full-screen window, title bar and all: the window is kept
+// from it before it maps, and covers the area as with no manager.
+TEST_F(UnmanagedTest, WhereNoManagerOffersFullScreenTheUnmappedWindowIsKeptFromAnyAndCovers) {
+    Display* dpy = x_.Connection();
+    Display* manager = XOpenDisplay(x_.Name().c_str());
+    ASSERT_NE(manager, nullptr);
+    const ::Window own = XCreateSimpleWindow(manager, DefaultRootWindow(manager), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(manager, XInternAtom(manager, "WM_S0", False), own, CurrentTime);
+    const long supported[1] = {static_cast<long>(XInternAtom(manager, "_NET_WM_STATE", False))};
+    XChangeProperty(manager, DefaultRootWindow(manager), XInternAtom(manager, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(supported), 1);
+    XSync(manager, False);
+    ASSERT_TRUE(Eventually([&] { return WindowManagerRuns(dpy); }));
+    EXPECT_FALSE(ManagerOffersFullScreen(dpy));
+
+    const ::Window mapped = x_.MakeWindow(true);
+    EXPECT_FALSE(KeepFromManager(Ref(mapped)));  // the manager has it already
+    EXPECT_FALSE(OverrideRedirect(dpy, mapped));
+
+    const ::Window w = x_.MakeWindow(false);
+    ASSERT_TRUE(KeepFromManager(Ref(w)));
+    EXPECT_TRUE(OverrideRedirect(dpy, w));
+    XMapWindow(dpy, w);
+    XSync(dpy, False);
+    ASSERT_TRUE(CoverWithoutManager(Ref(w), 0, 0, 640, 480));
+    EXPECT_EQ(x_.Geometry(w), "0 0 640 480");
+    EXPECT_TRUE(Eventually([&] { return x_.Focus() == w; }));
+
+    XDeleteProperty(manager, DefaultRootWindow(manager), XInternAtom(manager, "_NET_SUPPORTED", False));
+    XCloseDisplay(manager);
+    EXPECT_TRUE(Eventually([&] { return !WindowManagerRuns(dpy); }));
+    // With none at all, the same.
+    const ::Window alone = x_.MakeWindow(false);
+    EXPECT_TRUE(KeepFromManager(Ref(alone)));
+    EXPECT_FALSE(KeepFromManager({}));
 }
 
 TEST_F(UnmanagedTest, PlacesTheWindowOverTheAreaAndGivesItTheFocus) {

@@ -23,6 +23,7 @@
 
 #include "core/convert.h"
 #include "core/error.h"
+#include "platform/end_signals.h"
 #include "platform/settings_ini.h"
 
 namespace kiv {
@@ -271,6 +272,12 @@ public:
         // A save takes milliseconds; a copy stopped in the middle of one must not hold this up for good.
         for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += 20) {
             if (errno != EWOULDBLOCK && errno != EINTR) Fail(path, errno);
+            // A caught end signal ends the program at once, as it does everywhere: nothing is
+            // written yet, and no message says the save failed.
+            if (const int signal = CaughtEndSignal()) {
+                ::close(fd_);
+                throw ProgramEnded{StatusOfSignal(signal)};
+            }
             if (waited >= kWaitMs) Fail(path, EWOULDBLOCK, " (another copy of the program is saving)");
             ::usleep(20'000);
         }

@@ -58,9 +58,12 @@ bool Send(const std::string& line) {
 }
 
 [[noreturn]] void RunGuardian(int fd, pid_t gamePid) {
-    // Ctrl+C, a closed terminal or a kill of the process group reach the guardian too; the game
-    // handles them by giving the mode back itself, and the guardian must still be there if it dies
-    // doing so.
+    // A session and process group of its own: whatever ends the game's group (kill -9 %1 from a
+    // shell, Ctrl+\, a closed terminal) leaves the guardian, which learns of the game's death from
+    // the socket and the process descriptor. The end signals sent to it alone are ignored too: the
+    // game handles them by giving the mode back itself, and the guardian must still be there if
+    // it dies doing so.
+    setsid();
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);

@@ -179,13 +179,14 @@ focus_key() {
 # there for 1.5 s (past the busy second after a change), then SIGTERM: prints the milliseconds.
 signal_run() {
   settings 1 1
-  [[ $1 == setup || $1 == confirm || $1 == box ]] && sed -i 's/^check1=1$/check1=0/' "$XDG_CONFIG_HOME/kiv/settings.ini"
-  # The save fails: the settings folder's place is taken by a file.
-  [[ $1 == box ]] && { rm -rf "$XDG_CONFIG_HOME/kiv"; : >"$XDG_CONFIG_HOME/kiv"; }
-  # A save that would change the file, and another copy that holds the lock all the while.
+  [[ $1 == setup || $1 == confirm ]] && sed -i 's/^check1=1$/check1=0/' "$XDG_CONFIG_HOME/kiv/settings.ini"
+  # A save that would change the file (a key given twice loses its second line)...
+  [[ $1 == box || $1 == lock ]] && echo "screen=1" >>"$XDG_CONFIG_HOME/kiv/settings.ini"
+  # ...and fails, as a folder takes the lock file's place,
+  [[ $1 == box ]] && mkdir "$XDG_CONFIG_HOME/kiv/settings.ini.lock"
+  # ...or waits for another copy that holds the lock all the while.
   local holder=""
   if [[ $1 == lock ]]; then
-    echo "screen=1" >>"$XDG_CONFIG_HOME/kiv/settings.ini"
     (exec 9>"$XDG_CONFIG_HOME/kiv/settings.ini.lock"; flock 9; exec sleep 600) &
     holder=$!
   fi
@@ -194,7 +195,7 @@ signal_run() {
   "$bin/kiv_xwait" Enumeration 20 >/dev/null || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
   case $1 in
     confirm) focus_key Enumeration Return ;;
-    box) focus_key Enumeration Return; focus_key "Confirm Setup Configuration" Return
+    box) focus_key Enumeration Return
       for _ in $(seq 400); do xwininfo -root -tree | grep -q '"kiv": (' && break; sleep 0.05; done
       xwininfo -root -tree | grep -q '"kiv": (' || { echo "no message box" >&2; cat "$work/stderr" >&2; exit 1; } ;;
     game) focus_key Enumeration Return

@@ -43,6 +43,7 @@ struct GameSide {
     pid_t guardian = -1;
     int fd = -1;
     bool watching = false;
+    std::optional<CrtcSnapshot> desktop;  // the desktop's mode of the display the game switched
 } game;
 
 bool Send(const std::string& line) {
@@ -70,6 +71,7 @@ bool Send(const std::string& line) {
     GuardUntilGameEnds(fd, gamePid, [](const CrtcSnapshot& s) {
         alarm(1);  // an X server that does not answer must not keep the guardian beyond the game
         RestoreCrtc(s);
+        ForgetDesktopMode(s);
     });
     // No exit handlers and no flushing of buffers copied from the game: the process just goes.
     _exit(0);
@@ -175,13 +177,21 @@ void StartModeGuardian() {
 
 bool GuardDesktopMode(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (game.fd < 0) return false;
-    const std::optional<CrtcSnapshot> s = SnapshotCrtcAt(x, y, w, h);
+    const std::optional<CrtcSnapshot> s = DesktopCrtcAt(x, y, w, h);
     if (!s || s->display.find_first_of(" \t\n") != std::string::npos) return false;
+    game.desktop = s;
     game.watching = Send(WatchLine(*s));
     return game.watching;
 }
 
 void DesktopModeGivenBack() {
+    if (game.desktop) {
+        // The video library gives back the mode it found at its start, which is another copy's
+        // when that copy was in full screen then: the desktop's own comes back here.
+        RestoreCrtc(*game.desktop);
+        ForgetDesktopMode(*game.desktop);
+        game.desktop.reset();
+    }
     if (game.fd < 0 || !game.watching) return;
     Send(kGivenBackLine);
     game.watching = false;

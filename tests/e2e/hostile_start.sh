@@ -24,12 +24,28 @@ kill -s TERM "$KIV_PID"
 expect_exit 10 143
 rmdir "$SETTINGS"
 
+# Six descriptors, as the issue found it. UndefinedBehaviorSanitizer's check of a virtual call reads
+# memory through a pipe of its own, and reports every object as having an invalid vptr where the
+# descriptor table is full: the sanitized build gets the fewest descriptors more (up to four) with
+# which that check can run, still too few for the display.
+limit=6
+sanitizer_preload "$KIV_BIN"
+if [[ -n "$KIV_PRELOAD" ]]; then
+  for limit in 7 8 9 10; do
+    KIV_LAUNCH=(prlimit --nofile=$limit)
+    start_kiv
+    wait_until "$KIV_MIN_WAIT" kiv_ended || fail "[prlimit --nofile=$limit] the program kept running"
+    wait "$KIV_PID" || true
+    KIV_PID=""
+    grep -q "invalid vptr" "$WORK/stderr" || break
+  done
+fi
 # launcher|the whole of standard error expected
 cases=(
   "env SDL_VIDEODRIVER=nonsense|Error 1001: There is no video driver \"nonsense\" that SDL_VIDEODRIVER names; the drivers are: "
   "env SDL_VIDEODRIVER=dummy|Error 1001: The video driver \"dummy\" that SDL_VIDEODRIVER names shows nothing: unset SDL_VIDEODRIVER to play on the desktop"
   "env SDL_VIDEODRIVER=offscreen|Error 1001: The video driver \"offscreen\" that SDL_VIDEODRIVER names shows nothing: unset SDL_VIDEODRIVER to play on the desktop"
-  "prlimit --nofile=6|Error 67: Too many files open: the program's limit of 6 open files (ulimit -n) is reached, so the display could not be opened"
+  "prlimit --nofile=$limit|Error 67: Too many files open: the program's limit of $limit open files (ulimit -n) is reached, so the display could not be opened"
 )
 report=()
 for c in "${cases[@]}"; do

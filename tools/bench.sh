@@ -218,7 +218,8 @@ signal_rows() {
   : >"$work/sig-floor.ms"
   for p in "${places[@]}"; do : >"$work/sig-$p.ms"; done
   for ((k = 0; k < runs; ++k)); do
-    taskset -c "$cpus" "$bin/kiv_bare_sdl" 381 354 software 60 >/dev/null 2>&1 &
+    # SDL's own handler would turn the signal into a quit event that the bare program ignores.
+    SDL_NO_SIGNAL_HANDLERS=1 taskset -c "$cpus" "$bin/kiv_bare_sdl" 381 354 software 60 >/dev/null 2>&1 &
     local bare=$!
     "$bin/kiv_xwait" "Kiv Sample" 20 >/dev/null || { echo "no bare window" >&2; exit 1; }
     sleep 1.5

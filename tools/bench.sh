@@ -115,6 +115,18 @@ settings() {  # renderer screen: saved choices with the confirmation switched of
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # GL here is a software rasteriser: the hardware rows measure it as the hardware renderer.
 export KIV_SOFTWARE_HAL=1
+# visible_window NAME: prints the id of the visible window named NAME once it shows (5 s at most).
+visible_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  echo "the window $1 is not visible" >&2
+  cat "$work/stderr" >&2
+  exit 1
+}
 # start_game RENDERER [CPUS]: the program up to its first game frame; sets t_start, t_setup, t_ok, t_frame.
 start_game() {
   settings "$1" 1
@@ -123,13 +135,8 @@ start_game() {
   kiv_pid=$!
   t_setup=$("$bin/kiv_xwait" Enumeration 20) || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
   sleep 0.3
-  local setup=""
-  for _ in $(seq 100); do
-    setup=$(xdotool search --onlyvisible --name '^Enumeration$' 2>/dev/null | head -n1) || true
-    [[ -n "$setup" ]] && break
-    sleep 0.05
-  done
-  [[ -n "$setup" ]] || { echo "the setup window is not visible" >&2; cat "$work/stderr" >&2; exit 1; }
+  local setup
+  setup=$(visible_window Enumeration)
   "$bin/kiv_xwait" "Frames Per Second" 20 >"$work/frame-seen" &
   local waiter=$!
   t_ok=$(now)
@@ -164,13 +171,8 @@ term_ms() {
 }
 # focus_key NAME KEY: KEY pressed in the visible window NAME, once it shows.
 focus_key() {
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
-    [[ -n "$id" ]] && break
-    sleep 0.05
-  done
-  [[ -n "$id" ]] || { echo "no window $1" >&2; cat "$work/stderr" >&2; exit 1; }
+  local id
+  id=$(visible_window "$1")
   sleep 0.3
   xdotool windowfocus --sync "$id"
   xdotool key --window "$id" "$2"

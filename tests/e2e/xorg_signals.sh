@@ -10,11 +10,8 @@
 
 start_xorg
 desktop=${DESKTOP_MODE%% *}
-mapfile -t modes < <(server_modes)
 item=70 # beyond a 65-entry table
-read -r w h _ <<<"${modes[$item]}"
-game_mode="${w}x${h}"
-[[ "$game_mode" != "$desktop" ]] || fail "item $item is the desktop's own mode"
+game_mode=$(game_mode "$item")
 
 # mode_back_ms START_MS LIMIT_MS: milliseconds from START_MS until the screen shows the desktop's
 # mode again; fails after LIMIT_MS.

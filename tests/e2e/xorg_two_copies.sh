@@ -8,18 +8,15 @@
 
 start_xorg
 desktop=${DESKTOP_MODE%% *}
-mapfile -t modes < <(server_modes)
 item=70 # beyond a 65-entry table
-read -r w h _ <<<"${modes[$item]}"
-game_mode="${w}x${h}"
-[[ "$game_mode" != "$desktop" ]] || fail "item $item is the desktop's own mode"
+game_mode=$(game_mode "$item")
 
 report=()
 # A second copy started while the first plays, its setup window up; then the first copy's end
 # (SIGTERM: it gives the mode back; SIGKILL: its guardian does), and the second copy's full-screen
 # game at another mode, ended by SIGTERM.
 other=$((item - 4))
-read -r w2 h2 _ <<<"${modes[$other]}"
+other_mode=$(game_mode "$other")
 for first_sig in TERM KILL; do
   start_fullscreen "$item"
   first=$KIV_PID
@@ -36,7 +33,7 @@ for first_sig in TERM KILL; do
   wait_until 60 screen_is "$desktop" || fail "first copy $first_sig: the screen shows $(current_mode), not $desktop"
   sleep 0.3
   xdotool key --window "$setup" Return
-  wait_until 15 screen_is "${w2}x${h2}" || fail "the second copy did not switch to ${w2}x${h2} (screen: $(current_mode))"
+  wait_until 15 screen_is "$other_mode" || fail "the second copy did not switch to $other_mode (screen: $(current_mode))"
   sleep 0.5
   KIV_PID=$second
   kill -s TERM "$second"
@@ -61,7 +58,7 @@ second=$KIV_PID
 setup=$(find_window "Enumeration") || fail "frozen: the second copy's setup window did not open"
 sleep 0.3
 xdotool key --window "$setup" Return
-wait_until 15 screen_is "${w2}x${h2}" || fail "frozen: the second copy did not switch to ${w2}x${h2} (screen: $(current_mode))"
+wait_until 15 screen_is "$other_mode" || fail "frozen: the second copy did not switch to $other_mode (screen: $(current_mode))"
 sleep 0.5
 kill -s KILL "$first"
 wait_until "$KIV_MIN_WAIT" process_ended "$first" || fail "SIGKILL did not end the frozen first copy"

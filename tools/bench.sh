@@ -175,7 +175,8 @@ focus_key() {
   id=$(visible_window "$1")
   sleep 0.3
   xdotool windowfocus --sync "$id"
-  xdotool key --window "$id" "$2"
+  # Through the server's own input (XTEST), as a player's key comes, to the focused window.
+  xdotool key "$2"
 }
 # signal_run PLACE: the program (pinned to CPUs $cpus, as the floor is) brought to PLACE and left
 # there for 1.5 s (past the busy second after a change), then SIGTERM: prints the milliseconds.

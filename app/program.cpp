@@ -123,6 +123,8 @@ int RunProgram(Toolkit::Options options, ClsKiv::RootFactory createRoot) {
     };
     try {
         started = std::make_unique<StartUp>();
+        // A player who named such a driver would get a program that runs unseen until killed.
+        if (!options.headlessAllowed) started->RequireDisplay();
         tk = std::make_unique<Toolkit>(*started, std::move(options));
         // Inside the try: unwinding destroys the program, which releases the device and so gives
         // the display its desktop mode back, before a handler below shows the error's message.

@@ -15,6 +15,7 @@ constexpr int32_t SubscriptOutOfRange = 9;
 constexpr int32_t DivisionByZero = 11;
 constexpr int32_t ObjectNotSet = 91;  // a graphics object used before it exists
 constexpr int32_t FileNotFound = 53;
+constexpr int32_t TooManyFiles = 67;  // no file descriptor left
 constexpr int32_t PermissionDenied = 70;
 constexpr int32_t PathFileAccess = 75;
 constexpr int32_t InvalidPropertyValue = 380;

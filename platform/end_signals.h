@@ -11,6 +11,10 @@ void CatchEndSignals();
 // The first signal caught since CatchEndSignals, 0 if none.
 int CaughtEndSignal();
 
+// A descriptor that becomes readable once a signal is caught, for a wait to watch; -1 before
+// CatchEndSignals (or where the system gave none).
+int EndSignalDescriptor();
+
 // The exit status a shell reports for a process killed by `signal`: 128 + its number.
 constexpr int StatusOfSignal(int signal) { return 128 + signal; }
 

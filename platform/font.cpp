@@ -11,6 +11,7 @@
 
 #include "core/convert.h"
 #include "core/error.h"
+#include "platform/process.h"
 
 namespace kiv {
 
@@ -35,8 +36,13 @@ std::string Match(const std::string& family) {
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(config, pattern.get(), &result),
                                                                   FcPatternDestroy);
     FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) {
+        // Fontconfig finds no font when it could open none of its files.
+        if (const std::string noFiles = OutOfDescriptorsReason(1, "no font could be found for \"" + family + "\"");
+            !noFiles.empty())
+            Raise(err::TooManyFiles, noFiles);
         Raise(err::FileNotFound, "File not found: no installed font matches \"" + family + "\"");
+    }
     return reinterpret_cast<const char*>(file);
 }
 

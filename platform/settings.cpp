@@ -23,6 +23,7 @@
 
 #include "core/convert.h"
 #include "core/error.h"
+#include "platform/end_signals.h"
 #include "platform/settings_ini.h"
 
 namespace kiv {
@@ -200,13 +201,22 @@ void KeepAside(const std::string& path) {
     AccessError(path, "keep aside the oversized", EEXIST);
 }
 
+// A disk without room for the file fails the save before anything is made on it: the folder,
+// the lock file or a temporary file. Asked of the nearest folder there is.
+void CheckRoom(const std::string& path, size_t bytes) {
+    fs::path folder = fs::path(path).parent_path();
+    struct statvfs vfs {};
+    while (::statvfs(folder.c_str(), &vfs) != 0) {
+        if (errno != ENOENT || !folder.has_relative_path()) return;
+        folder = folder.parent_path();
+    }
+    if (vfs.f_frsize == 0) return;
+    const uint64_t blocks = (uint64_t(bytes) + vfs.f_frsize - 1) / vfs.f_frsize;
+    if (uint64_t(vfs.f_bavail) < blocks) AccessError(path, "write", ENOSPC);
+}
+
 void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, bool keepOldAside) {
     const fs::path target(path);
-    // A disk without room for the file fails now, before a temporary file comes and goes.
-    if (struct statvfs vfs {}; ::statvfs(target.parent_path().c_str(), &vfs) == 0 && vfs.f_frsize > 0) {
-        const uint64_t blocks = (uint64_t(text.size()) + vfs.f_frsize - 1) / vfs.f_frsize;
-        if (uint64_t(vfs.f_bavail) < blocks) AccessError(path, "write", ENOSPC);
-    }
     std::string temp = path + ".tmp-XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) AccessError(path, "write", errno);
@@ -262,6 +272,12 @@ public:
         // A save takes milliseconds; a copy stopped in the middle of one must not hold this up for good.
         for (int waited = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += 20) {
             if (errno != EWOULDBLOCK && errno != EINTR) Fail(path, errno);
+            // A caught end signal ends the program at once, as it does everywhere: nothing is
+            // written yet, and no message says the save failed.
+            if (const int signal = CaughtEndSignal()) {
+                ::close(fd_);
+                throw ProgramEnded{StatusOfSignal(signal)};
+            }
             if (waited >= kWaitMs) Fail(path, EWOULDBLOCK, " (another copy of the program is saving)");
             ::usleep(20'000);
         }
@@ -379,6 +395,7 @@ void SettingsStore::SaveSettings(const std::string& app, const std::vector<Entry
     // cannot be written then costs nothing).
     std::optional<Plan> p = plan(ReadCapped(path));
     if (!p) return;
+    CheckRoom(path, p->text.size());
     MakeFolderFor(path, link != path);
     const SaveLock lock(path);
     // Another copy may have saved while this one waited for the lock: then start from its file.

@@ -107,6 +107,9 @@ public:
         // The desktop's dots per inch, which sizes the setup windows and their text; 0: what
         // start-up found the desktop to say.
         double dpi = 0;
+        // Whether a video driver that shows nothing (dummy, offscreen), named in SDL_VIDEODRIVER,
+        // may run: the tests' toolkits run on one; the program refuses it.
+        bool headlessAllowed = false;
     };
 
     // Makes windows on the display the program's start-up opened (platform/sdl/start_up.h),

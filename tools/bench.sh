@@ -3,12 +3,13 @@
 # pass, whole frames next to their floor, text, start-up next to a bare SDL window, passes a second
 # and CPU a pass of the real program on both renderers next to the floor of a frame drawn on the
 # CPU (every pixel of a streaming texture written once, copied to the window, presented; with and
-# without GL), the idle setup window's CPU and wake-ups, and peak memory against a bare SDL
-# program. A row whose figure misses its target is marked **missed**.
+# without GL), SIGTERM to the end in every window and wait next to a bare SDL window's, the idle
+# setup window's CPU and wake-ups, and peak memory against a bare SDL program. A row whose figure misses its target is marked **missed**.
 # Everything that draws on X runs on private Xvfb servers started and stopped here.
 # Options by environment: KIV_BENCH_DIR (build folder, default build-bench), KIV_BENCH_CPUS
 # (CPUs for the frames and frame-rate runs, default 0: the reference device is single-threaded and
-# must hold 60 passes a second on one CPU), KIV_BENCH_SECONDS (seconds per frame-rate run, default 5).
+# must hold 60 passes a second on one CPU), KIV_BENCH_SECONDS (seconds per frame-rate run, default 5),
+# KIV_BENCH_ONLY=signals (only the rows of the end signals: SIGTERM to the program's end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -43,8 +44,20 @@ row() { rows+=("| $1 | $2 | $3 | $4 |"); }
 # missed CONDITION: the mark of a row whose figure misses its target (a bc condition), else nothing.
 missed() { if (($(echo "$1" | bc -l))); then echo " **missed**"; fi; }
 ratio() { echo "$1 / $2" | bc -l | xargs printf '%.2f'; }
+only=${KIV_BENCH_ONLY:-}
+print_table() {
+  local cpu
+  cpu=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
+  echo
+  echo "Measured on: $(nproc) CPUs, $cpu; frame rates pinned to CPUs $cpus; $(date -u +%Y-%m-%d)."
+  echo
+  echo "| what | measured | target | notes |"
+  echo "|---|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+}
 
 # ---- micro-benchmarks (headless) ----
+if [[ "$only" != signals ]]; then
 echo "=== game logic" >&2
 "$bin/kiv_bench_logic" --benchmark_format=json --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   >"$work/logic.json" 2>/dev/null
@@ -94,6 +107,7 @@ done
 row "Reading a bitmap of as many pixels as allowed (8192 x 8192): one-bit 16384 x 4096 (8 MB) / RLE runs 16384 x 4096 (0.5 MB) / 24-bit 8192 x 8192 (192 MB)" \
   "${ours[0]} / ${ours[1]} / ${ours[2]} ms, at most ${worst}x the floor$(missed "$worst > 1.3")" "≤ 1.3x the floor" \
   "floor: SDL reading the same file on its own (SDL_LoadBMP over buffered stdio), the same conversion to ARGB, interleaved: ${floors[0]} / ${floors[1]} / ${floors[2]} ms; a valid 16384 x 16384 (2.1 MB of RLE runs) refused from its header in $(bms BM_RefuseTooManyPixels real_time | xargs printf '%.1f') µs"
+fi
 
 # ---- the real program under Xvfb ----
 start_x() {
@@ -114,6 +128,18 @@ settings() {  # renderer screen: saved choices with the confirmation switched of
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # GL here is a software rasteriser: the hardware rows measure it as the hardware renderer.
 export KIV_SOFTWARE_HAL=1
+# visible_window NAME: prints the id of the visible window named NAME once it shows (5 s at most).
+visible_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  echo "the window $1 is not visible" >&2
+  cat "$work/stderr" >&2
+  exit 1
+}
 # start_game RENDERER [CPUS]: the program up to its first game frame; sets t_start, t_setup, t_ok, t_frame.
 start_game() {
   settings "$1" 1
@@ -122,13 +148,8 @@ start_game() {
   kiv_pid=$!
   t_setup=$("$bin/kiv_xwait" Enumeration 20) || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
   sleep 0.3
-  local setup=""
-  for _ in $(seq 100); do
-    setup=$(xdotool search --onlyvisible --name '^Enumeration$' 2>/dev/null | head -n1) || true
-    [[ -n "$setup" ]] && break
-    sleep 0.05
-  done
-  [[ -n "$setup" ]] || { echo "the setup window is not visible" >&2; cat "$work/stderr" >&2; exit 1; }
+  local setup
+  setup=$(visible_window Enumeration)
   "$bin/kiv_xwait" "Frames Per Second" 20 >"$work/frame-seen" &
   local waiter=$!
   t_ok=$(now)
@@ -153,6 +174,96 @@ end_game() {
   done
 }
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$kiv_pid/status"; }
+# term_ms PID: milliseconds from SIGTERM to the end of process PID (a child of this shell).
+term_ms() {
+  local t0
+  t0=$(now)
+  kill -TERM "$1"
+  wait "$1" 2>/dev/null || true
+  ms "$t0" "$(now)"
+}
+# focus_key NAME KEY: KEY pressed in the visible window NAME, once it shows.
+focus_key() {
+  local id
+  id=$(visible_window "$1")
+  sleep 0.3
+  xdotool windowfocus --sync "$id"
+  # Through the server's own input (XTEST), as a player's key comes, to the focused window.
+  xdotool key "$2"
+}
+# signal_run PLACE: the program (pinned to CPUs $cpus, as the floor is) brought to PLACE and left
+# there for 1.5 s (past the busy second after a change), then SIGTERM: prints the milliseconds.
+signal_run() {
+  settings 1 1
+  [[ $1 == setup || $1 == confirm ]] && sed -i 's/^check1=1$/check1=0/' "$XDG_CONFIG_HOME/kiv/settings.ini"
+  # A save that would change the file (a key given twice loses its second line)...
+  [[ $1 == box || $1 == lock ]] && echo "screen=1" >>"$XDG_CONFIG_HOME/kiv/settings.ini"
+  # ...and fails, as a folder takes the lock file's place,
+  [[ $1 == box ]] && mkdir "$XDG_CONFIG_HOME/kiv/settings.ini.lock"
+  # ...or waits for another copy that holds the lock all the while.
+  local holder=""
+  if [[ $1 == lock ]]; then
+    (exec 9>"$XDG_CONFIG_HOME/kiv/settings.ini.lock"; flock 9; exec sleep 600) &
+    holder=$!
+  fi
+  taskset -c "$cpus" "$build/kiv" 2>"$work/stderr" &
+  kiv_pid=$!
+  "$bin/kiv_xwait" Enumeration 20 >/dev/null || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
+  case $1 in
+    confirm) focus_key Enumeration Return ;;
+    box) focus_key Enumeration Return
+      for _ in $(seq 400); do xwininfo -root -tree | grep -q '"kiv": (' && break; sleep 0.05; done
+      xwininfo -root -tree | grep -q '"kiv": (' || { echo "no message box" >&2; cat "$work/stderr" >&2; exit 1; } ;;
+    game) focus_key Enumeration Return
+      "$bin/kiv_xwait" "Frames Per Second" 20 >/dev/null || { echo "no game" >&2; exit 1; } ;;
+    lock) focus_key Enumeration Return ;;
+  esac
+  [[ $1 == confirm ]] && { "$bin/kiv_xwait" "Confirm Setup" 20 >/dev/null || { echo "no confirmation window" >&2; exit 1; }; }
+  [[ $1 == lock ]] && sleep 0.3 || sleep 1.5
+  term_ms "$kiv_pid"
+  kiv_pid=""
+  [[ -n "$holder" ]] && { kill "$holder"; wait "$holder" 2>/dev/null || true; }
+  rm -rf "$XDG_CONFIG_HOME/kiv"
+  xdotool keyup Return
+}
+# signal_rows RUNS: SIGTERM to the end in each place, RUNS times each, interleaved with the floor:
+# a bare SDL window drawing its frames, which SIGTERM's default action ends.
+signal_rows() {
+  local runs=$1 k p
+  local places=(setup confirm box game lock)
+  : >"$work/sig-floor.ms"
+  for p in "${places[@]}"; do : >"$work/sig-$p.ms"; done
+  for ((k = 0; k < runs; ++k)); do
+    # SDL's own handler would turn the signal into a quit event that the bare program ignores.
+    SDL_NO_SIGNAL_HANDLERS=1 taskset -c "$cpus" "$bin/kiv_bare_sdl" 381 354 software 60 >/dev/null 2>&1 &
+    local bare=$!
+    "$bin/kiv_xwait" "Kiv Sample" 20 >/dev/null || { echo "no bare window" >&2; exit 1; }
+    sleep 1.5
+    term_ms "$bare" >>"$work/sig-floor.ms"
+    for p in "${places[@]}"; do signal_run "$p" >>"$work/sig-$p.ms"; done
+  done
+  local floor
+  floor=$(median <"$work/sig-floor.ms")
+  local -A names=([setup]="the idle setup window" [confirm]="the idle confirmation window"
+    [box]="a message box (a failed save)" [game]="a windowed game (reference)"
+    [lock]="a save waiting for another copy's lock")
+  for p in "${places[@]}"; do
+    local med max
+    med=$(median <"$work/sig-$p.ms")
+    max=$(sort -n "$work/sig-$p.ms" | tail -n1)
+    row "SIGTERM to the program's end: ${names[$p]}" "median $med ms, at most $max ms$(missed "$max >= 50")" "< 50 ms" \
+      "$runs runs on CPUs $cpus, interleaved: $(tr '\n' ' ' <"$work/sig-$p.ms" | sed 's/ $//'); floor (a bare SDL window ended by the signal's default action) median $floor ms ($(tr '\n' ' ' <"$work/sig-floor.ms" | sed 's/ $//'))"
+  done
+}
+echo "=== end signals (Xvfb 1024x768, CPUs $cpus)" >&2
+start_x 1024x768
+signal_rows 5
+stop_x
+if [[ "$only" == signals ]]; then
+  print_table
+  exit 0
+fi
+
 echo "=== allocations per pass (1,000 passes of the real game loop, Xvfb 1024x768)" >&2
 start_x 1024x768
 for r in ref hal; do
@@ -333,10 +444,4 @@ for r in 0 1; do
 done
 stop_x
 
-cpu=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
-echo
-echo "Measured on: $(nproc) CPUs, $cpu; frame rates pinned to CPUs $cpus; $(date -u +%Y-%m-%d)."
-echo
-echo "| what | measured | target | notes |"
-echo "|---|---|---|---|"
-printf '%s\n' "${rows[@]}"
+print_table

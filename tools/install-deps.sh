@@ -20,6 +20,8 @@ packages=(
   # the package case packs up a kiv the machine had (dpkg-repack) to put it back; diffoscope shows
   # how two builds of the package differ, should they
   dpkg-repack diffoscope-minimal
+  # hardening-check (devscripts) checks that the program is built hardened
+  devscripts
   # strace: the command-line case checks that nothing is forked before an option is answered
   strace
   # xrdb (x11-xserver-utils) sets the desktop's dpi, tesseract reads message boxes back in the end-to-end tests

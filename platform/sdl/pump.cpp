@@ -235,17 +235,20 @@ Window* Toolkit::Impl::ActiveModal() const {
 
 void Toolkit::Impl::Wait() {
     // While frames are owed or in the second after a change, about 60 times a second. Otherwise
-    // until an event, looking at the end signals twice a second. Earlier for a timer that falls due.
+    // until an event (a caught end signal is one, signalWake). Earlier for a timer that falls due.
     const bool busy = framesOwed > 0 || SDL_GetTicks() - lastChangeTicks < 1000;
-    int64_t micros = busy ? 16000 : 500000;
+    int64_t micros = busy ? 16000 : -1;
     for (Window* w : windows) {
         if (!w->GetImpl().loaded) continue;
         for (Timer* t : w->Timers()) {
             const int64_t due = t->MicrosUntilDue();
-            if (due >= 0) micros = std::min(micros, due);
+            if (due >= 0 && (micros < 0 || due < micros)) micros = due;
         }
     }
-    if (micros > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>((micros + 999) / 1000));
+    if (micros < 0)
+        SDL_WaitEvent(nullptr);
+    else if (micros > 0)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>((micros + 999) / 1000));
 }
 
 void Toolkit::DoEvents() { impl_->Pump(true); }

@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "platform/font.h"
+#include "platform/process.h"
 #include "platform/sdl/probe.h"
 #include "platform/sdl/video_driver.h"
 #include "platform/toolkit.h"
@@ -37,7 +38,14 @@ StartUp::StartUp() {
     // come with it): SDL's timer subsystem, which nothing here uses, starts a thread and waits
     // for it to run, 3-6 ms of the start on a busy machine.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        // The real cause where it is not the display: a driver that does not exist, or too few file
+        // descriptors left for SDL's two connections to the X server (looked at while the probe
+        // still holds its own; SDL closed the first when the second failed).
+        const std::string unknown = askedForDriver ? detail::UnknownDriverMessage(requested) : "";
+        const std::string noFiles = OutOfDescriptorsReason(2, "the display could not be opened");
         gfx::detail::EndHardwareProbe();
+        if (!unknown.empty()) Raise(err::NoDisplay, unknown);
+        if (!noFiles.empty()) Raise(err::TooManyFiles, noFiles);
         Raise(err::NoDisplay, noDisplay);
     }
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
@@ -60,6 +68,10 @@ StartUp::StartUp() {
     } else {
         dpi_ = x11::kDefaultDpi;
     }
+}
+
+void StartUp::RequireDisplay() const {
+    if (headless_) Raise(err::NoDisplay, detail::ShowsNothingMessage(SDL_GetCurrentVideoDriver()));
 }
 
 StartUp::~StartUp() {

@@ -19,6 +19,8 @@ public:
 
     // The dummy or offscreen driver: nothing shows.
     bool Headless() const { return headless_; }
+    // Raises err::NoDisplay, telling the player so, when nothing shows (Headless()).
+    void RequireDisplay() const;
     // The desktop's dots per inch: Xft.dpi on X11, 96 where the desktop says nothing.
     double DesktopDpi() const { return dpi_; }
 

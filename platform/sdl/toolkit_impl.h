@@ -17,6 +17,7 @@
 #include "core/random.h"
 #include "platform/sdl/glyphs.h"
 #include "platform/sdl/imgui_renderer.h"
+#include "platform/sdl/signal_wake.h"
 #include "platform/sdl/window_place.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -119,6 +120,8 @@ struct Toolkit::Impl {
     // (the keyboard focus right after a display mode change waits 200 ms for one): for a second
     // after a change the loops keep pumping about 60 times a second, drawing only what is owed.
     uint32_t lastChangeTicks = 0;
+    // Ends the wait below when an end signal is caught, in every window and every modal loop.
+    EndSignalWake signalWake;
 
     // The ImGui size of the control font, worked out once.
     bool fontResolved = false;

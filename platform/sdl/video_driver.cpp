@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#include <sstream>
+
+#include "platform/sdl/probe.h"
+
 namespace kiv::detail {
 namespace {
 
@@ -29,6 +33,26 @@ std::string NoDisplayMessage(const char* display, const char* waylandDisplay) {
     if (wayland)
         return "The Wayland display \"" + std::string(waylandDisplay) + "\" that WAYLAND_DISPLAY names could not be opened";
     return "No display found: set DISPLAY or run inside a desktop session";
+}
+
+std::string UnknownDriverMessage(const char* requested) {
+    std::string there;
+    std::istringstream names(requested ? requested : "");
+    for (std::string name; std::getline(names, name, ',');)
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            if (SDL_strcasecmp(name.c_str(), SDL_GetVideoDriver(i)) == 0) return {};
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        // Those that show nothing are not for players.
+        if (gfx::detail::IsHeadlessVideoDriver(SDL_GetVideoDriver(i))) continue;
+        there.append(there.empty() ? "" : ", ").append(SDL_GetVideoDriver(i));
+    }
+    return "There is no video driver \"" + std::string(requested ? requested : "") +
+           "\" that SDL_VIDEODRIVER names; the drivers are: " + there;
+}
+
+std::string ShowsNothingMessage(const char* driver) {
+    return "The video driver \"" + std::string(driver) +
+           "\" that SDL_VIDEODRIVER names shows nothing: unset SDL_VIDEODRIVER to play on the desktop";
 }
 
 }  // namespace kiv::detail

@@ -14,4 +14,12 @@ void PreferX11WithoutWayland();
 // be null or empty): none named, or which could not be opened.
 std::string NoDisplayMessage(const char* display, const char* waylandDisplay);
 
+// The reason for err::NoDisplay when SDL_VIDEODRIVER (`requested`, one name or a comma-separated
+// list) names no video driver this SDL has: that name, and the drivers there are. Empty when one
+// of the names is a driver.
+std::string UnknownDriverMessage(const char* requested);
+
+// What the player is told when SDL_VIDEODRIVER names a driver that shows nothing (dummy, offscreen).
+std::string ShowsNothingMessage(const char* driver);
+
 }  // namespace kiv::detail

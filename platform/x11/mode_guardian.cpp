@@ -43,6 +43,7 @@ struct GameSide {
     pid_t guardian = -1;
     int fd = -1;
     bool watching = false;
+    std::optional<CrtcSnapshot> desktop;  // the desktop's mode of the display the game switched
 } game;
 
 bool Send(const std::string& line) {
@@ -58,15 +59,19 @@ bool Send(const std::string& line) {
 }
 
 [[noreturn]] void RunGuardian(int fd, pid_t gamePid) {
-    // Ctrl+C, a closed terminal or a kill of the process group reach the guardian too; the game
-    // handles them by giving the mode back itself, and the guardian must still be there if it dies
-    // doing so.
+    // A session and process group of its own: whatever ends the game's group (kill -9 %1 from a
+    // shell, Ctrl+\, a closed terminal) leaves the guardian, which learns of the game's death from
+    // the socket and the process descriptor. The end signals sent to it alone are ignored too: the
+    // game handles them by giving the mode back itself, and the guardian must still be there if
+    // it dies doing so.
+    setsid();
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
     GuardUntilGameEnds(fd, gamePid, [](const CrtcSnapshot& s) {
         alarm(1);  // an X server that does not answer must not keep the guardian beyond the game
         RestoreCrtc(s);
+        ForgetDesktopMode(s);
     });
     // No exit handlers and no flushing of buffers copied from the game: the process just goes.
     _exit(0);
@@ -172,13 +177,21 @@ void StartModeGuardian() {
 
 bool GuardDesktopMode(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (game.fd < 0) return false;
-    const std::optional<CrtcSnapshot> s = SnapshotCrtcAt(x, y, w, h);
+    const std::optional<CrtcSnapshot> s = DesktopCrtcAt(x, y, w, h);
     if (!s || s->display.find_first_of(" \t\n") != std::string::npos) return false;
+    game.desktop = s;
     game.watching = Send(WatchLine(*s));
     return game.watching;
 }
 
 void DesktopModeGivenBack() {
+    if (game.desktop) {
+        // The video library gives back the mode it found at its start, which is another copy's
+        // when that copy was in full screen then: the desktop's own comes back here.
+        RestoreCrtc(*game.desktop);
+        ForgetDesktopMode(*game.desktop);
+        game.desktop.reset();
+    }
     if (game.fd < 0 || !game.watching) return;
     Send(kGivenBackLine);
     game.watching = false;

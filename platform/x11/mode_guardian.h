@@ -46,7 +46,8 @@ void StartModeGuardian();
 // Before switching the display whose desktop area is (x, y, w, h): tells the guardian that
 // CRTC's mode and the screen's size. False when there is no guardian or no such CRTC.
 bool GuardDesktopMode(int32_t x, int32_t y, int32_t w, int32_t h);
-// The game gave the mode back: the guardian forgets it.
+// The game gave the mode back: the desktop's own is put back where the video library gave back
+// another (a mode another copy had switched to when it started), and the guardian forgets it.
 void DesktopModeGivenBack();
 
 }  // namespace kiv::x11

@@ -261,6 +261,7 @@ TEST_P(SignalEnds, TheSetupWindowsWithNothingSaved) {
             Toolkit::Options o;
             o.settings = &store;
             o.showMessageBoxes = false;
+            o.headlessAllowed = true;
             o.messageSink = [&](const std::string& m) { messages.push_back(m); };
             const int status = RunProgram(o, [script] { return gfx::CreateScriptedGraphics(script); });
             const bool saved = fs::exists(fs::path(dir.Path()) / "kiv" / "settings.ini");

@@ -500,6 +500,17 @@ server_modes() {
     sort -n -k1,1 -k2,2 -k3,3 -u
 }
 
+# game_mode ITEM: prints WIDTHxHEIGHT of resolution item ITEM (in server_modes' order); fails when
+# that is the desktop's own mode (DESKTOP_MODE).
+game_mode() {
+  local -a modes
+  local w h
+  mapfile -t modes < <(server_modes)
+  read -r w h _ <<<"${modes[$1]}"
+  [[ "${w}x${h}" != "${DESKTOP_MODE%% *}" ]] || fail "item $1 is the desktop's own mode"
+  echo "${w}x${h}"
+}
+
 # screen_is WIDTHxHEIGHT: true while the output shows a mode of that size.
 screen_is() { [[ "$(current_mode)" == "$1 "* ]]; }
 

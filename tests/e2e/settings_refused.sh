@@ -2,7 +2,8 @@
 # Settings that cannot be written: the game plays as chosen all the same, and nothing on disk
 # changes. In a read-only settings folder a file that already holds the choices is not written
 # at all, so nothing is said; one that would change gets the message "the choice will not be
-# remembered" with the reason; on a full disk (a small tmpfs) likewise. The program runs as an
+# remembered" with the reason; on a full disk (a small tmpfs) likewise, and no lock file is made
+# there where none was. The program runs as an
 # unprivileged user (nobody) when the test runs as root, so that the permission bits hold; the
 # tmpfs needs root to be mounted.
 . "$(dirname "$0")/lib.sh"
@@ -70,5 +71,10 @@ saved=$(cat "$SETTINGS")
 play_as_player "No space left on device"
 [[ "$(on_disk)" == "$before" ]] || fail "the full disk changed: $(diff <(echo "$before") <(on_disk))"
 [[ "$(cat "$SETTINGS")" == "$saved" ]] || fail "the settings file changed on the full disk"
+# The same disk with no lock file yet: the save that cannot be made makes none.
+rm "$SETTINGS.lock"
+before=$(on_disk)
+play_as_player "No space left on device"
+[[ "$(on_disk)" == "$before" ]] || fail "the full disk without a lock file changed: $(diff <(echo "$before") <(on_disk))"
 
-pass "read-only folder: the same choices play with nothing said or written; changed ones play after \"Permission denied\"; full disk: play after \"No space left on device\"; nothing on disk changed"
+pass "read-only folder: the same choices play with nothing said or written; changed ones play after \"Permission denied\"; full disk, with a lock file or none yet: play after \"No space left on device\"; nothing on disk changed"

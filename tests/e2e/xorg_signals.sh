@@ -2,18 +2,16 @@
 # On a real X server, however the program is ended, the desktop gets its display mode back.
 # SIGTERM, SIGINT and SIGHUP end it the way closing its window does (status 128 + the signal,
 # the mode back, settings untouched), in a full-screen game and in the setup window; a SIGHUP
-# ignored at start stays ignored (nohup). After SIGKILL, SIGSEGV and SIGABRT the guardian puts
-# the mode back and ends with the game; it leaves alone a mode the game did not set. How soon the
+# ignored at start stays ignored (nohup). After SIGKILL, SIGSEGV and SIGABRT, and SIGKILL or
+# SIGQUIT to the game's whole process group, the guardian puts the mode back and ends with the
+# game; it leaves alone a mode the game did not set. How soon the
 # mode comes back is reported, not asserted: speed is for the benchmarks.
 . "$(dirname "$0")/lib.sh"
 
 start_xorg
 desktop=${DESKTOP_MODE%% *}
-mapfile -t modes < <(server_modes)
 item=70 # beyond a 65-entry table
-read -r w h _ <<<"${modes[$item]}"
-game_mode="${w}x${h}"
-[[ "$game_mode" != "$desktop" ]] || fail "item $item is the desktop's own mode"
+game_mode=$(game_mode "$item")
 
 # mode_back_ms START_MS LIMIT_MS: milliseconds from START_MS until the screen shows the desktop's
 # mode again; fails after LIMIT_MS.
@@ -29,12 +27,16 @@ mode_back_ms() {
 # where signal status launcher...: "game" is a full-screen game at $item, "setup" the setup window.
 mapfile -t cases < <(signal_cases game setup)
 cases+=("game KILL 137" "game SEGV 139" "game ABRT 134")
+# "group": the game leads a process group of its own (setsid), and the signal goes to the whole
+# group, as kill -9 %1 and Ctrl+\ in a shell send it (SIGQUIT, which a script's background program
+# starts with ignored as it does SIGINT, given its default action back).
+cases+=("group KILL 137 setsid" "group QUIT 131 env --default-signal=QUIT setsid")
 report=()
 for c in "${cases[@]}"; do
   read -r where sig status launcher <<<"$c"
   # shellcheck disable=SC2206
   KIV_LAUNCH=($launcher)
-  if [[ $where == game ]]; then
+  if [[ $where != setup ]]; then
     start_fullscreen "$item"
     wait_until 15 screen_is "$game_mode" || fail "$sig: the game did not switch to $game_mode (screen: $(current_mode))"
     wait_until 10 fullscreen_window >/dev/null || fail "$sig: no full-screen game window"
@@ -46,7 +48,7 @@ for c in "${cases[@]}"; do
   sleep 0.5 # a few frames into the game or the setup window
   cp "$SETTINGS" "$WORK/settings.before"
   children=$(pgrep -P "$KIV_PID" | tr '\n' ' ' || true)
-  kill -s "$sig" "$KIV_PID"
+  if [[ $where == group ]]; then kill -s "$sig" -- "-$KIV_PID"; else kill -s "$sig" "$KIV_PID"; fi
   sent=$(now_ms)
   if [[ -n "$KIV_PRELOAD" && $sig == SEGV ]]; then
     # AddressSanitizer writes its report before the process dies: count from the death.

@@ -22,6 +22,7 @@ Toolkit::Options DummyDriverToolkit::Options() {
     o.programFolder = config_.programFolder;
     o.messageSink = [this](const std::string& text) { messages.push_back(text); };
     o.showMessageBoxes = false;
+    o.headlessAllowed = true;
     return o;
 }
 

@@ -33,6 +33,17 @@ TEST(NoDisplayMessage, NamesTheDisplaysThatCouldNotBeOpened) {
             << "DISPLAY=" << (c.display ? c.display : "(unset)") << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)");
 }
 
+TEST(UnknownDriverMessage, NamesADriverThatDoesNotExistAndListsThoseThatShowSomething) {
+    for (const char* known : {"x11", "X11", "dummy", "nonsense,x11", "wayland"})
+        EXPECT_EQ(UnknownDriverMessage(known), "") << known;
+    const std::string message = UnknownDriverMessage("nonsense");
+    EXPECT_EQ(message.rfind("There is no video driver \"nonsense\" that SDL_VIDEODRIVER names; the drivers are: ", 0), 0u)
+        << message;
+    EXPECT_NE(message.find("x11"), std::string::npos) << message;
+    EXPECT_EQ(message.find("dummy"), std::string::npos) << message;
+    EXPECT_NE(UnknownDriverMessage("nonsense,other").find("\"nonsense,other\""), std::string::npos);
+}
+
 // Sets (or with nullptr unsets) an environment variable for the scope, then puts it back.
 class EnvVar {
 public:

@@ -47,18 +47,18 @@ struct DialogHints {
 // Sets _NET_WM_WINDOW_TYPE_DIALOG, WM_TRANSIENT_FOR and _NET_WM_STATE (modal, skip taskbar and
 // pager) on an unmapped window. Managers drop _NET_WM_STATE when a window is withdrawn: call it
 // before every map. False for no window.
-bool SetDialogHints(XWindowRef window, const DialogHints& hints);
+bool SetDialogHints(XWindowRef x, const DialogHints& hints);
 
 // True where a window manager runs on the display's default screen: one owns the ICCCM
 // selection WM_S<n> or names its check window on the root. False for no display.
-bool WindowManagerRuns(Display* display);
+bool WindowManagerRuns(Display* dpy);
 
 // Where no window manager runs, nobody else moves the keyboard focus: gives it to the window,
 // which must be mapped. Returns whether it did.
-bool FocusWithoutManager(XWindowRef window);
+bool FocusWithoutManager(XWindowRef x);
 
 // Where no window manager runs and the focus went nowhere (None, PointerRoot or the root window,
 // as it does when the focused window goes), gives it to the window. Returns whether it did.
-bool RefocusWithoutManager(XWindowRef window);
+bool RefocusWithoutManager(XWindowRef x);
 
 }  // namespace kiv::x11

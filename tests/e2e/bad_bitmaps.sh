@@ -7,7 +7,7 @@
 # refused files is measured (VmHWM while the message shows) and reported, not judged.
 . "$(dirname "$0")/lib.sh"
 
-le16() { printf "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
+le16() { printf '%b' "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
 # bmp_header WIDTH HEIGHT DATA_BYTES: the 54 bytes before the pixels of a 24-bit bitmap.
 bmp_header() {

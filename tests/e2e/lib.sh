@@ -1,5 +1,6 @@
 # Shared helpers of the end-to-end tests: a private X server, the real program, a scripted player.
 # Sourced by each case; every case gets its own Xvfb display and its own settings folder.
+# shellcheck shell=bash disable=SC2034 # the globals set here are read by the cases
 set -Eeuo pipefail
 # A command that fails outside a test of its status ends the case; say which, or the log is empty.
 trap 'echo "FAIL [${CASE:-?}]: line $LINENO: \"$BASH_COMMAND\" exited $?" >&2' ERR

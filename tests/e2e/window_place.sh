@@ -58,7 +58,7 @@ for c in "${cases[@]}"; do
   fi
   screenshot "$wm-$size-$dpi" >/dev/null
   # Quit, clicked where it shows: it ends the program.
-  xdotool mousemove $(((bl + 1215 * 5 / tpp))) $(((bt + 375 * 5 / tpp))) click 1
+  xdotool mousemove $((bl + 1215 * 5 / tpp)) $((bt + 375 * 5 / tpp)) click 1
   expect_exit 5 0
   report+=("$wm/$size/$dpi: +${x}+${y}")
   kill "$XVFB_PID" 2>/dev/null || true

@@ -11,17 +11,26 @@ jobs=${KIV_JOBS:-$(nproc)}
 tidy_all=0
 [[ "${1:-}" == --tidy-all ]] && tidy_all=1
 
+# step NAME: says how long the step before took, then names the next.
+step() {
+  [[ -z "$step_start" ]] || echo "    ($((SECONDS - step_start)) s)"
+  step_start=$SECONDS
+  echo "=== $1"
+}
+step_start=""
+SECONDS=0
+
 for tool in clang-format clang-tidy shellcheck; do
   command -v "$tool" >/dev/null || { echo "check: $tool is missing: run tools/install-deps.sh" >&2; exit 1; }
 done
 
-echo "=== format (clang-format, .clang-format)"
+step "format (clang-format, .clang-format)"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r -P"$jobs" -n 20 clang-format --dry-run -Werror
 
-echo "=== shellcheck (.shellcheckrc)"
+step "shellcheck (.shellcheckrc)"
 git ls-files -z 'tools/*.sh' 'tests/e2e/*.sh' | xargs -0 -r shellcheck
 
-echo "=== build in $dir, warnings as errors"
+step "build in $dir, warnings as errors"
 # Unoptimised and without debug information: the quickest build that compiles every line.
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
   -DKIV_TESTS=ON -DKIV_WERROR=ON >/dev/null
@@ -44,12 +53,12 @@ else
     done
   done
 fi
-echo "=== clang-tidy (.clang-tidy) over ${#files[@]} files"
+step "clang-tidy (.clang-tidy) over ${#files[@]} files"
 # Clang reads the compiler's flags: one it does not know is no fault of the code.
 printf '%s\0' "${files[@]}" |
   xargs -0 -r -P"$jobs" -n 1 clang-tidy -p "$dir" --quiet --extra-arg=-Wno-unknown-warning-option 2> >(
     grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2)
 
-echo "=== unit tests"
+step "unit tests"
 ctest --test-dir "$dir" -L unit -j"$jobs" --output-on-failure
-echo "=== check passed"
+step "check passed in $SECONDS s"

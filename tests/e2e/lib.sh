@@ -20,6 +20,12 @@ export XDG_CONFIG_HOME="$WORK/config"
 export XDG_CACHE_HOME="$WORK/cache"
 SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME"
+# The fonts of every program a case starts are the tests' own, not whatever the machine has; the
+# file is copied where a program run as another user reads it too.
+FONTCONFIG_FILE="$WORK/fonts.conf"
+cp "$(dirname "${BASH_SOURCE[0]}")/../fixtures/fonts.conf" "$FONTCONFIG_FILE"
+chmod 644 "$FONTCONFIG_FILE"
+export FONTCONFIG_FILE
 # The program must find the display as a player's session gives it, never a headless driver.
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # These machines have no graphics card: GL is Mesa's software rasteriser, which the setup window

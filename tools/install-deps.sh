@@ -14,6 +14,8 @@ packages=(
   # a real X server with RandR for the end-to-end tests of display modes, and xrandr to read them
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   jq bc
+  # tools/check.sh: the layout, the lint and the shell scripts' check
+  clang-format clang-tidy shellcheck
   # the Debian package and its checks: dpkg-shlibdeps (dpkg-dev, file), lintian, appstreamcli, man
   dpkg-dev file lintian appstream man-db
   # the package case packs up a kiv the machine had (dpkg-repack) to put it back; diffoscope shows
@@ -54,9 +56,17 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "These Debian packages must be installed first: ${missing[*]}" >&2
+    echo "Installing them needs root or sudo: run this again as root (or with sudo installed), or" >&2
+    echo "install them as root yourself: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -28,7 +28,7 @@ step "format (clang-format, .clang-format)"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r -P"$jobs" -n 20 clang-format --dry-run -Werror
 
 step "shellcheck (.shellcheckrc)"
-git ls-files -z 'tools/*.sh' 'tests/e2e/*.sh' | xargs -0 -r shellcheck
+git ls-files -z 'tools/*.sh' 'tests/e2e/*.sh' | xargs -0 -r -P"$jobs" -n 4 shellcheck
 
 step "build in $dir, warnings as errors"
 # Unoptimised and without debug information: the quickest build that compiles every line.
@@ -44,20 +44,17 @@ if ((tidy_all)); then
 else
   base=HEAD
   git rev-parse -q --verify main >/dev/null && base=$(git merge-base HEAD main)
-  mapfile -t changed < <({ git diff --name-only "$base" -- '*.cpp' '*.h' '*.c'
-                           git ls-files --others --exclude-standard -- '*.cpp' '*.h' '*.c'; } | sort -u)
-  files=()
-  for f in "${changed[@]}"; do
-    for unit in "$PWD/$f" "$PWD/${f%.h}.cpp"; do
-      if printf '%s\n' "${built[@]}" | grep -qxF "$unit"; then files+=("$unit"); fi
-    done
-  done
+  mapfile -t files < <({ git diff --name-only "$base" -- '*.cpp' '*.h' '*.c'
+                         git ls-files --others --exclude-standard -- '*.cpp' '*.h' '*.c'; } |
+                       sed -e "s|^|$PWD/|" -e 's|\.h$|.cpp|' | sort -u | grep -xFf <(printf '%s\n' "${built[@]}") || true)
 fi
 step "clang-tidy (.clang-tidy) over ${#files[@]} files"
 # Clang reads the compiler's flags: one it does not know is no fault of the code.
-printf '%s\0' "${files[@]}" |
-  xargs -0 -r -P"$jobs" -n 1 clang-tidy -p "$dir" --quiet --extra-arg=-Wno-unknown-warning-option 2> >(
-    grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2)
+if ((${#files[@]})); then
+  printf '%s\0' "${files[@]}" |
+    xargs -0 -P"$jobs" -n 1 clang-tidy -p "$dir" --quiet --extra-arg=-Wno-unknown-warning-option 2> >(
+      grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2)
+fi
 
 step "unit tests"
 ctest --test-dir "$dir" -L unit -j"$jobs" --output-on-failure

@@ -20,6 +20,15 @@ export XDG_CONFIG_HOME="$WORK/config"
 export XDG_CACHE_HOME="$WORK/cache"
 SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME"
+# The desktops' settings that GSettings holds (metacity's and mutter's) are their defaults, not
+# what the machine's dconf databases say; DESKTOP_CONFIG_DIRS stands for the machine's /etc/xdg
+# where a window manager or compositor would read its configuration there (KWin's kwinrc,
+# xfwm4's and mutter's files): an empty folder of the case's.
+export GSETTINGS_BACKEND=memory
+DESKTOP_CONFIG_DIRS="$WORK/xdg"
+mkdir -p "$DESKTOP_CONFIG_DIRS"
+# openbox reads the cases' own configuration, not the machine's /etc/xdg/openbox/rc.xml.
+OPENBOX_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/openbox-rc.xml"
 # The fonts of every program a case starts are the tests' own, not whatever the machine has; the
 # file is copied where a program run as another user reads it too.
 FONTCONFIG_FILE="$WORK/fonts.conf"
@@ -168,7 +177,7 @@ start_x() {
 # start_openbox: openbox on $DISPLAY, waited for until it manages the screen (it names its check
 # window on the root then).
 start_openbox() {
-  openbox >/dev/null 2>&1 &
+  openbox --config-file "$OPENBOX_CONFIG" >/dev/null 2>&1 &
   WM_PID=$!
   wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
     fail "openbox did not start"
@@ -572,9 +581,9 @@ start_wm() {
   case "$name" in
     none) return 0 ;;
     openbox) start_openbox; return 0 ;;
-    metacity) setsid dbus-run-session --config-file="$BUS_CONFIG" -- metacity --replace --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
-    xfwm4) setsid dbus-run-session --config-file="$BUS_CONFIG" -- xfwm4 --replace --compositor=off >"$WORK/wm.log" 2>&1 & ;;
-    kwin_x11) KWIN_COMPOSE=N setsid dbus-run-session --config-file="$BUS_CONFIG" -- kwin_x11 --replace >"$WORK/wm.log" 2>&1 & ;;
+    metacity) setsid dbus-run-session --config-file="$BUS_CONFIG" -- env XDG_CONFIG_DIRS="$DESKTOP_CONFIG_DIRS" metacity --replace --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4) setsid dbus-run-session --config-file="$BUS_CONFIG" -- env XDG_CONFIG_DIRS="$DESKTOP_CONFIG_DIRS" xfwm4 --replace --compositor=off >"$WORK/wm.log" 2>&1 & ;;
+    kwin_x11) KWIN_COMPOSE=N setsid dbus-run-session --config-file="$BUS_CONFIG" -- env XDG_CONFIG_DIRS="$DESKTOP_CONFIG_DIRS" kwin_x11 --replace >"$WORK/wm.log" 2>&1 & ;;
     *) fail "start_wm: no window manager named '$name'" ;;
   esac
   WM_GROUP=$!

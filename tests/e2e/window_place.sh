@@ -8,7 +8,7 @@
 # start_wm NAME: NAME (none, openbox or icewm) on $DISPLAY, waited for until it states the work area.
 start_wm() {
   [[ $1 == none ]] && return 0
-  "$1" >/dev/null 2>&1 &
+  if [[ $1 == openbox ]]; then openbox --config-file "$OPENBOX_CONFIG" >/dev/null 2>&1 & else "$1" >/dev/null 2>&1 & fi
   WM_PID=$!
   wait_until 20 sh -c 'xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= "' || fail "$1 did not start"
 }

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "platform/end_signals.h"
 #include "platform/sdl/start_up.h"
+#include "render/status_lines.h"
 
 namespace kiv {
 namespace {
@@ -80,10 +81,7 @@ void GamePass(Program& p) {
     p.Gfx.ClearDevice();
     p.Gfx.Begin3D();
     RenderSprites(p.Gfx, g, p.Textures);
-    p.Gfx.DrawText(0, 0, "KIV Wallsmash game - Level " + ToText(g.Level), 0);
-    p.Gfx.DrawText(0, 32, ToText(p.Gfx.GetFPS()) + " FPS", 0);
-    p.Gfx.DrawText(0, 64, "Blocks Left: " + ToText(g.BlocksLeft), 0);
-    p.Gfx.DrawText(0, 96, "Score " + ToText(g.Score), 8);
+    DrawStatusLines(p.Gfx, g);
     p.Gfx.End3D();
     p.Gfx.FlipPrimary();
     p.tk.DoEvents();

@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "game/game.h"
+#include "render/status_lines.h"
 
 namespace kiv::bench {
 namespace {
@@ -95,15 +96,16 @@ FloorFrame::FloorFrame(SDL_Renderer* renderer, const GameState& game, const std:
     TTF_Font* font = TTF_OpenFontDPI(fontFile.c_str(), 14, 96, 96);
     if (!font) return;
     const SDL_Color ink{0xCC, 0xCC, 0xFF, 0xFF};
-    const std::string texts[4] = {"KIV Wallsmash game - Level 1", "0 FPS", "Blocks Left: 110", "Score 0"};
+    // Level 1's lines over the whole wall, before a second's frames are counted.
+    const auto texts = ComposeStatusLines(1, 0, SLOT_LAST_BRICK - SLOT_FIRST_BRICK + 1, 0);
     for (int i = 0; i < 4; ++i) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, texts[i].c_str(), ink);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, texts[i].text.c_str(), ink);
         if (!s) break;
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        const int top = 32 * i, right = int(texts[i].size()) * 14;
-        // The game's rectangles: 28 high, 14 per character; the last line sits on its bottom edge.
-        const int y = i == 3 ? top + 28 - s->h : top;
+        const int top = texts[i].y, right = int(texts[i].text.size()) * 14;
+        // The game's rectangles: 28 high, 14 per character; format 8 sets a line on its bottom edge.
+        const int y = texts[i].format == 8 ? top + 28 - s->h : top;
         lines_.push_back({t, {0, y, s->w, s->h}, {0, top, right, 28}});
         SDL_FreeSurface(s);
     }

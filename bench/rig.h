@@ -11,13 +11,13 @@
 #include "platform/sdl/graphics.h"
 #include "platform/sdl/start_up.h"
 #include "core/controls.h"
-#include "core/convert.h"
 #include "core/random.h"
 #include "game/game.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
 #include "render/cls_kiv.h"
 #include "render/dx.h"
+#include "render/status_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace kiv::bench {
@@ -76,14 +76,7 @@ struct GameRig {
         gfx->Unload();
     }
 
-    void StatusLines() {
-        GameState& g = *game;
-        gfx->DrawText(0, 0, "KIV Wallsmash game - Level " + ToText(g.Level), 0);
-        const int32_t fps = gfx->GetFPS();
-        gfx->DrawText(0, 32, ToText(fps) + " FPS", 0);
-        gfx->DrawText(0, 64, "Blocks Left: " + ToText(g.BlocksLeft), 0);
-        gfx->DrawText(0, 96, "Score " + ToText(g.Score), 8);
-    }
+    void StatusLines() { DrawStatusLines(*gfx, *game); }
 
     // Steps 1 to 7 of a pass: logic, sprites, clear, scene, sprites drawn, text, end of scene.
     void Compose() {

@@ -47,18 +47,13 @@ void Timer::SetInterval(int32_t ms) {
     if (clock_) startMicros_ = clock_->NowMicros();
 }
 
-void Timer::SetEnabled(bool e) {
-    if (e && !enabled_ && clock_) startMicros_ = clock_->NowMicros();
-    enabled_ = e;
-}
-
 void Timer::Start(Clock& clock) {
     clock_ = &clock;
     startMicros_ = clock.NowMicros();
 }
 
 int64_t Timer::MicrosUntilDue() const {
-    if (!clock_ || !enabled_ || interval_ == 0) return -1;
+    if (!clock_ || interval_ == 0) return -1;
     const uint64_t due = startMicros_ + uint64_t(interval_) * 1000;
     const uint64_t now = clock_->NowMicros();
     return now >= due ? 0 : int64_t(due - now);

@@ -139,8 +139,6 @@ public:
     int32_t Interval() const { return interval_; }
     // Negative raises err::InvalidPropertyValue.
     void SetInterval(int32_t ms);
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool e);
     std::function<void()> OnTimer;
 
     // Toolkit side: bind to a clock and start counting now.
@@ -153,7 +151,6 @@ public:
 private:
     std::string name_;
     int32_t interval_;
-    bool enabled_ = true;
     Clock* clock_ = nullptr;
     uint64_t startMicros_ = 0;
 };

@@ -68,8 +68,8 @@ void UpdateGame(GameState& g, RandomSource& rnd) {
         g.BallLaunched = 0;
         g.Ball.DirX = 0;
         g.Ball.DirY = 0;
-        g.Ball.Speed = 2;  // Hits keeps its count
-        g.Sprites[SLOT_PADDLE].W = 64;
+        g.Ball.Speed = kStartSpeed;  // Hits keeps its count
+        g.Sprites[SLOT_PADDLE].W = kPaddleWidth;
         g.Score = SaturateInt32(double(g.Score) - 5.0);
         // Back on the paddle, so the lost ball is charged once and not on every pass.
         PlaceWaitingBall(g);

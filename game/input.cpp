@@ -22,18 +22,18 @@ void FrmMain_Click(GameState& g, RandomSource& rnd) {
     g.Ball.DirY = 1;
 }
 
-void PlaceWaitingBall(GameState& g) {
+void PlaceWaitingBall(GameState& g, int16_t rise) {
     const Sprite& paddle = g.Sprites[SLOT_PADDLE];
     Sprite& ball = g.Sprites[SLOT_BALL];
     ball.X = CheckedInt16(int32_t(paddle.X) + IntDiv(paddle.W, 2));
-    ball.Y = CheckedInt16(int32_t(paddle.Y) - 11);
+    ball.Y = CheckedInt16(int32_t(paddle.Y) - rise);
 }
 
 void FrmMain_MouseMove(GameState& g, int16_t /*button*/, int16_t /*shift*/, float x, float /*y*/) {
     g.MouseX = ToInt16(double(x));
     Sprite& paddle = g.Sprites[SLOT_PADDLE];
     paddle.X = g.MouseX;  // nothing keeps the paddle inside the playfield
-    paddle.Y = CheckedInt16(int32_t(g.ScreenHeight) - 32);
+    paddle.Y = CheckedInt16(int32_t(g.ScreenHeight) - kPaddleRise);
     if (g.BallLaunched == 0) PlaceWaitingBall(g);
 }
 

@@ -27,7 +27,7 @@ void NewLevel(GameState& g, RandomSource& rnd) {
     g.BallLaunched = 0;
     g.Ball.DirX = 0;
     g.Ball.DirY = 0;
-    g.Ball.Speed = 2;  // Hits carries over on purpose
+    g.Ball.Speed = kStartSpeed;  // Hits carries over on purpose
 
     Sprite& bg = g.Sprites[SLOT_BACKGROUND];
     bg.Kind = KIND_BACKGROUND;
@@ -44,9 +44,9 @@ void NewLevel(GameState& g, RandomSource& rnd) {
     Sprite& paddle = g.Sprites[SLOT_PADDLE];
     paddle.Kind = KIND_PADDLE;
     paddle.H = 8;
-    paddle.W = 64;
-    paddle.X = CheckedInt16(IntDiv(g.ScreenWidth, 2) - 64);
-    paddle.Y = CheckedInt16(int32_t(g.ScreenHeight) - 16);
+    paddle.W = kPaddleWidth;
+    paddle.X = CheckedInt16(IntDiv(g.ScreenWidth, 2) - kPaddleWidth);
+    paddle.Y = CheckedInt16(int32_t(g.ScreenHeight) - kLaidOutPaddleRise);
     const int16_t paddleRed[4] = {255, 200, 150, 50};
     for (int c = 0; c < 4; ++c) paddle.Colors[c].R = paddleRed[c];
     for (int c = 0; c < 4; ++c) {
@@ -79,8 +79,7 @@ void NewLevel(GameState& g, RandomSource& rnd) {
     ball.Kind = KIND_BALL;
     ball.H = 9;
     ball.W = 9;
-    ball.X = CheckedInt16(int32_t(paddle.X) + IntDiv(paddle.W, 2));
-    ball.Y = CheckedInt16(int32_t(paddle.Y) - 2);
+    PlaceWaitingBall(g, kLaidOutBallRise);
     for (int c = 0; c < 4; ++c) SetCorners(ball, c, 255, 255, 255);
 }
 

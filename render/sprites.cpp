@@ -19,7 +19,7 @@ int32_t PackCornerColor(const CornerColor& c) {
 
 void UpdateSprites(GameState& Game) {
     SpriteTable& Sprites = Game.Sprites;
-    for (size_t slot = 1; slot < Sprites.size(); ++slot) {
+    for (size_t slot = 1; slot < SpriteTable::size(); ++slot) {
         Sprite& s = Sprites[slot];
         if (s.Kind <= 0) continue;  // keeps its old Verts
         // Sums of 16-bit integers, exact in float.
@@ -34,7 +34,7 @@ void UpdateSprites(GameState& Game) {
 
 void RenderSprites(gfx::Device& Device, const GameState& Game, TextureTable& Textures) {
     const SpriteTable& Sprites = Game.Sprites;
-    for (size_t slot = 1; slot < Sprites.size(); ++slot) {
+    for (size_t slot = 1; slot < SpriteTable::size(); ++slot) {
         const Sprite& s = Sprites[slot];
         if (s.Kind <= 0) continue;
         // Bound again for every sprite, also when it is the texture already bound.

@@ -9,6 +9,7 @@
 #include "platform/toolkit.h"
 #include "render/cls_kiv.h"
 #include "render/render_errors.h"
+#include "render/status_lines.h"
 
 namespace kiv {
 namespace {
@@ -64,6 +65,12 @@ int32_t ClsKiv::GetFPS() {
     }
     FrameCount = CheckedInt32(int64_t{FrameCount} + 1);
     return FPS;
+}
+
+void DrawStatusLines(ClsKiv& gfx, const GameState& g) {
+    const int32_t fps = gfx.GetFPS();
+    for (const StatusLine& line : ComposeStatusLines(g.Level, fps, g.BlocksLeft, g.Score))
+        gfx.DrawText(0, line.y, line.text, line.format);
 }
 
 }  // namespace kiv

@@ -2,11 +2,14 @@
 // choices and starts the game.
 #include "setup/frm_accept.h"
 
+#include <vector>
+
 #include "core/convert.h"
 #include "core/error.h"
 #include "platform/settings.h"
 #include "render/cls_kiv.h"
 #include "setup/frm_enum.h"
+#include "setup/saved_choices.h"
 
 namespace kiv {
 
@@ -83,11 +86,12 @@ void FrmAccept::Confirm() {
 
 void FrmAccept::OkAction() {
     try {
-        GetToolkit().Settings().SaveSettings("kiv", {{"check", "check1", ToText(Check1.Value())},
-                                                     {"cmbBox", "adapters", Index16(frmEnum_.cmbAdapters)},
-                                                     {"cmbBox", "renderer", Index16(frmEnum_.cmbDevice)},
-                                                     {"cmbBox", "res", Index16(frmEnum_.cmbRes)},
-                                                     {"cmbBox", "screen", Index16(frmEnum_.CmbFullscreen)}});
+        std::vector<SettingsStore::Entry> entries;
+        for (const SavedChoice& c : kSavedChoices) {
+            const std::string value = c.check ? ToText((this->*c.check).Value()) : Index16(frmEnum_.*c.list);
+            entries.push_back({c.section, c.key, value});
+        }
+        GetToolkit().Settings().SaveSettings("kiv", entries);
     } catch (const RuntimeError& e) {
         // The old file is still whole; the game the player asked for starts all the same.
         Hide();

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "render/cls_kiv.h"
 #include "setup/frm_accept.h"
+#include "setup/saved_choices.h"
 #include "setup/title_picture.h"
 
 namespace kiv {
@@ -85,11 +86,13 @@ void FrmEnum::OnLoad() {
     const SettingsStore::Values saved = GetToolkit().Settings().Read("kiv");
     // The confirmation window's first use: it is created here, hidden.
     accept_->Touch();
-    accept_->Check1.SetValue(saved.GetInt16("check", "check1", 0) == 1 ? 1 : 0);
-    cmbAdapters.SetListIndex(SavedIndex(saved.GetInt16("cmbBox", "adapters", 0), cmbAdapters));
-    cmbDevice.SetListIndex(SavedIndex(saved.GetInt16("cmbBox", "renderer", 0), cmbDevice));
-    cmbRes.SetListIndex(SavedIndex(saved.GetInt16("cmbBox", "res", 0), cmbRes));
-    CmbFullscreen.SetListIndex(SavedIndex(saved.GetInt16("cmbBox", "screen", 0), CmbFullscreen));
+    for (const SavedChoice& c : kSavedChoices) {
+        const int16_t value = saved.GetInt16(c.section, c.key, 0);
+        if (c.check)
+            (accept_->*c.check).SetValue(value == 1 ? 1 : 0);
+        else
+            (this->*c.list).SetListIndex(SavedIndex(value, this->*c.list));
+    }
 }
 
 void FrmEnum::OnUnload() {

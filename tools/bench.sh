@@ -30,7 +30,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kiv-bench.XXXXXX")
 xvfb_pid=""
 kiv_pid=""
 cleanup() {
-  [[ -n "$kiv_pid" ]] && kill -9 "$kiv_pid" 2>/dev/null || true
+  [[ -z "$kiv_pid" ]] || kill -9 "$kiv_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   rm -rf "$work"
 }
@@ -115,7 +115,8 @@ start_x() {
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 }
 stop_x() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""; }
@@ -140,13 +141,12 @@ visible_window() {
   cat "$work/stderr" >&2
   exit 1
 }
-# start_game RENDERER [CPUS]: the program up to its first game frame; sets t_start, t_setup, t_ok, t_frame.
+# start_game RENDERER [CPUS]: the program up to its first game frame; sets t_ok, t_frame.
 start_game() {
   settings "$1" 1
-  t_start=$(now)
   if [[ -n "${2:-}" ]]; then taskset -c "$2" "$build/kiv" 2>"$work/stderr" & else "$build/kiv" 2>"$work/stderr" & fi
   kiv_pid=$!
-  t_setup=$("$bin/kiv_xwait" Enumeration 20) || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
+  "$bin/kiv_xwait" Enumeration 20 >/dev/null || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
   sleep 0.3
   local setup
   setup=$(visible_window Enumeration)

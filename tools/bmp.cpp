@@ -77,7 +77,10 @@ std::optional<Image> Decode(const uint8_t* data, size_t size) {
     for (int32_t fileRow = 0; fileRow < height; ++fileRow) {
         const uint8_t* src = data + offset + row * fileRow;
         const int32_t y = bottomUp ? height - 1 - fileRow : fileRow;
-        for (int32_t x = 0; x < width; ++x) image.Set(x, y, src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* bgr = src + size_t{3} * size_t(x);
+            image.Set(x, y, bgr[2], bgr[1], bgr[0]);
+        }
     }
     return image;
 }

@@ -14,6 +14,8 @@ packages=(
   # a real X server with RandR for the end-to-end tests of display modes, and xrandr to read them
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   jq bc
+  # tools/check.sh: the layout, the lint and the shell scripts' check
+  clang-format clang-tidy shellcheck
   # the Debian package and its checks: dpkg-buildpackage (dpkg-dev, debhelper), the clean chroot
   # it is built in (pbuilder, debootstrap), lintian, appstreamcli, man
   dpkg-dev debhelper pbuilder debootstrap git xz-utils lintian appstream man-db
@@ -65,16 +67,30 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# debian/control alone names the Build-Depends: dpkg-checkbuilddeps says whether they are there.
+build_deps_missing=""
+if [[ -n "$build_deps" ]] && ! dpkg-checkbuilddeps "$(dirname "$0")/../debian/control" 2>/dev/null; then
+  build_deps_missing=" and the Build-Depends of debian/control"
+fi
+[[ ${#missing[@]} -eq 0 && -z "$build_deps_missing" ]] && exit 0
+
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "These Debian packages must be installed first: ${missing[*]}$build_deps_missing" >&2
+    echo "Installing them needs root or sudo: run this again as root (or with sudo installed), or" >&2
+    echo "install them as root yourself: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
 if [[ ${#missing[@]} -gt 0 ]]; then
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if [[ -n "$build_deps" ]] && ! dpkg-checkbuilddeps "$(dirname "$0")/../debian/control" 2>/dev/null; then
+if [[ -n "$build_deps_missing" ]]; then
   echo "Installing the Build-Depends of debian/control"
-  "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get build-dep -y -qq --no-install-recommends "$(cd "$(dirname "$0")/.." && pwd)"
 fi

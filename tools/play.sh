@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --play
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=OFF >/dev/null
+# Warnings stay warnings here (a newer compiler may warn of more); tools/test.sh, which builds in
+# the same folder, turns them into errors.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=OFF -DKIV_WERROR=OFF >/dev/null
 cmake --build build -j"$(nproc)"
 exec ./build/kiv

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a normal build and a build
-# with AddressSanitizer + UndefinedBehaviorSanitizer, then fuzzes the settings load and the
-# bitmap reading (KIV_FUZZ_SECONDS in all, default 60). Each end-to-end test starts and stops
-# an X server of its own (Xvfb, or Xorg with the dummy driver).
+# Installs what is missing, runs tools/check.sh (layout, lint over every file, shell scripts, the
+# unit tests), then builds and runs every test twice: a normal build and a build with
+# AddressSanitizer + UndefinedBehaviorSanitizer, both with warnings as errors; then fuzzes the
+# settings load and the bitmap reading (KIV_FUZZ_SECONDS in all, default 60). Each end-to-end
+# test starts and stops an X server of its own (Xvfb, or Xorg with the dummy driver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 tools/install-deps.sh
+tools/check.sh --tidy-all
 
 jobs=$(nproc)
 fuzz_seconds=${KIV_FUZZ_SECONDS:-60}
@@ -34,11 +36,11 @@ run_suite() {
 }
 
 # The tests are asked for: tools/play.sh leaves them out of the same build folder.
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=ON
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_TESTS=ON -DKIV_WERROR=ON
 ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_TESTS=ON
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_TESTS=ON -DKIV_WERROR=ON
 
 if [[ -x tools/run-fuzz.sh && "$fuzz_seconds" != 0 ]]; then
   echo "=== fuzzing the settings load and the bitmap reading for ${fuzz_seconds}s in all"

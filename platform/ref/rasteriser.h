@@ -41,10 +41,9 @@ struct PixelRect {
 // and the commands drawn after it. A frame that starts with the same quad at the same size is
 // drawn again only in the rows where a command differs from last time's (the ball's and the
 // paddle's, a brick knocked out), and only those rows need to reach the screen's copy again.
-// What it buys: drawing the background afresh and copying the whole frame every pass made a
-// pass of the game at 3840x2160 cost 12.8 ms on one CPU (2.2 times the floor of writing every
-// pixel once, copying and presenting), and it held 31 to 42 passes a second; this way 3.0 ms, half
-// the floor, at 60 passes a second (1920x1080: 4.4 ms, now 1.1 ms).
+// Why: drawing the background afresh and copying the whole frame every pass cost twice the floor
+// of writing every pixel once, and at large sizes one CPU then held fewer than 60 passes a second;
+// this way a pass costs about half that floor (docs/performance.md has the figures).
 struct RasterState {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // width x height XRGB, rows packed

@@ -53,8 +53,8 @@ SDL_Surface* DecodeBitmap(SDL_RWops* in, uint64_t size, TextureLimit limit, HRES
 // takes to look), a read cut short by an end signal E_ABORT.
 SDL_Surface* LoadBitmapFile(const std::string& path, TextureLimit limit, HRESULT& hr);
 
-// Texels of a width x height texture from an ARGB8888 surface by point sampling (each texel takes
+// Texels of a w x h texture from an ARGB8888 surface by point sampling (each texel takes
 // the pixel under its centre); a pixel equal to `colorKey` (0: none) becomes transparent black.
-std::vector<uint32_t> SampleTexels(const SDL_Surface* argb, uint32_t width, uint32_t height, uint32_t colorKey);
+std::vector<uint32_t> SampleTexels(const SDL_Surface* s, uint32_t w, uint32_t h, uint32_t colorKey);
 
 }  // namespace kiv::gfx::detail

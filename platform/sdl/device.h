@@ -150,8 +150,7 @@ public:
     bool Flush();
     // Whether presents wait for the retrace now.
     bool Vsync() const { return vsync_; }
-    // The texture bound to stage 0; a released texture unbinds itself.
-    const SdlTexture* Bound() const { return bound_; }
+    // A released texture unbinds itself from stage 0.
     void Released(const SdlTexture& texture) {
         if (bound_ == &texture) bound_ = nullptr;
     }

@@ -31,7 +31,6 @@ namespace kiv::gfx {
 namespace {
 
 using detail::AdapterMode;
-using detail::IsAccelerated;
 using detail::SdlDevice;
 using detail::SdlFont;
 using detail::SdlTexture;

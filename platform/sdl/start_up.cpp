@@ -36,7 +36,7 @@ StartUp::StartUp() {
     if (!askedHeadless) gfx::detail::StartHardwareProbe();
     // SDL's own reason ("x11 not available") tells the player nothing more. Video alone (events
     // come with it): SDL's timer subsystem, which nothing here uses, starts a thread and waits
-    // for it to run, 3-6 ms of the start on a busy machine.
+    // for it to run, which the player waits for too (docs/performance.md).
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         // The real cause where it is not the display: a driver that does not exist, or too few file
         // descriptors left for SDL's two connections to the X server (looked at while the probe
@@ -57,9 +57,8 @@ StartUp::StartUp() {
         gfx::detail::EndHardwareProbe();
         Raise(err::NoDisplay, noDisplay);
     }
-    // The windows' font is matched while the windows are made. Started before SDL_Init, the
-    // match slowed SDL's start by as much as it saved (about 6 ms); from here the setup window
-    // shows 2-3 ms sooner.
+    // The windows' font is matched while the windows are made, not before SDL_Init: there it
+    // slows SDL's own start by as much as it saves (docs/performance.md).
     if (!askedHeadless) StartFontMatch(WindowDesign{}.fontName);
     const bool onX11 = driver && std::strcmp(driver, "x11") == 0;
     if (onX11) {

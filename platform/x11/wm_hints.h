@@ -47,7 +47,7 @@ struct DialogHints {
 // Sets _NET_WM_WINDOW_TYPE_DIALOG, WM_TRANSIENT_FOR and _NET_WM_STATE (modal, skip taskbar and
 // pager) on an unmapped window. Managers drop _NET_WM_STATE when a window is withdrawn: call it
 // before every map. False for no window.
-bool SetDialogHints(XWindowRef window, const DialogHints& hints);
+bool SetDialogHints(XWindowRef x, const DialogHints& hints);
 
 // Where the window's client area is on the screen: its top-left corner, the frame not counted.
 // False for no window.
@@ -59,19 +59,19 @@ bool ManagerOffersFullScreen(Display* display);
 
 // True where a window manager runs on the display's default screen: one owns the ICCCM
 // selection WM_S<n> or names its check window on the root. False for no display.
-bool WindowManagerRuns(Display* display);
+bool WindowManagerRuns(Display* dpy);
 
 // Where no window manager runs, nobody else moves the keyboard focus: gives it to the window,
 // which must be mapped. Returns whether it did.
-bool FocusWithoutManager(XWindowRef window);
+bool FocusWithoutManager(XWindowRef x);
 
 // Gives the keyboard focus to the window if it shows (the server refuses it to one that does
 // not), whoever manages it. Returns whether it did.
-bool FocusIfShown(XWindowRef window);
+bool FocusIfShown(XWindowRef x);
 
 // Where the focus went nowhere (None, PointerRoot or the root window, as it does when the focused
 // window goes and no manager, or a kiosk compositor's, moves it on), gives it to the window,
 // which must be mapped. Returns whether it did.
-bool RefocusWhereFallen(XWindowRef window);
+bool RefocusWhereFallen(XWindowRef x);
 
 }  // namespace kiv::x11

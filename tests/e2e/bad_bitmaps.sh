@@ -9,7 +9,7 @@
 # (VmHWM while the message shows) and the time from Return to the message are reported, not judged.
 . "$(dirname "$0")/lib.sh"
 
-le16() { printf "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
+le16() { printf '%b' "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
 # bmp_header WIDTH HEIGHT DATA_BYTES [BITS CODING]: the headers before the pixels of a bitmap,
 # 24 bits uncompressed unless said; 8 bits and fewer have a palette, all black.

@@ -31,7 +31,7 @@ sleep 1.2
 caption=$(xdotool getwindowname "$game")
 fps=${caption#Frames Per Second: }
 # It counts passes (how many a second a busy machine allows is the benchmarks' to measure).
-[[ "$fps" =~ ^[0-9]+$ ]] && (( fps >= 1 && fps <= 90 )) || fail "the game shows '$caption'"
+[[ "$fps" =~ ^[0-9]+$ && fps -ge 1 && fps -le 90 ]] || fail "the game shows '$caption'"
 screenshot frame "$game" >/dev/null
 press_escape "$game"
 expect_exit 10 0

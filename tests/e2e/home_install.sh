@@ -40,6 +40,7 @@ for f in bin/kiv lib/kiv/kiv lib/kiv/Bitmaps/{Background,Ball,Brick,Paddle}.bmp 
          share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/kiv.png share/doc/kiv/copyright; do
   grep -qx "$f" "$WORK/installed" || fail "the home install has no ~/.local/$f; it has: $(tr '\n' ' ' <"$WORK/installed")"
 done
+# shellcheck disable=SC2088 # the message names the path as a player types it
 [[ "$(~/.local/bin/kiv --version)" == "Kiv Wallsmash $KIV_VERSION" ]] || fail "~/.local/bin/kiv --version says '$(~/.local/bin/kiv --version)'"
 grep -qx "Exec=$HOME/.local/bin/kiv" ~/.local/share/applications/"$KIV_APP_ID".desktop ||
   fail "the menu entry does not run $HOME/.local/bin/kiv: $(grep '^Exec=' ~/.local/share/applications/"$KIV_APP_ID".desktop)"

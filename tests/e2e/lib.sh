@@ -1,5 +1,6 @@
 # Shared helpers of the end-to-end tests: a private X server, the real program, a scripted player.
 # Sourced by each case; every case gets its own Xvfb display and its own settings folder.
+# shellcheck shell=bash disable=SC2034 # the globals set here are read by the cases
 set -Eeuo pipefail
 # A command that fails outside a test of its status ends the case; say which, or the log is empty.
 trap 'echo "FAIL [${CASE:-?}]: line $LINENO: \"$BASH_COMMAND\" exited $?" >&2' ERR
@@ -19,6 +20,21 @@ export XDG_CONFIG_HOME="$WORK/config"
 export XDG_CACHE_HOME="$WORK/cache"
 SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME"
+# The desktops' settings that GSettings holds (metacity's and mutter's) are their defaults, not
+# what the machine's dconf databases say; DESKTOP_CONFIG_DIRS stands for the machine's /etc/xdg
+# where a window manager or compositor would read its configuration there (KWin's kwinrc,
+# xfwm4's and mutter's files): an empty folder of the case's.
+export GSETTINGS_BACKEND=memory
+DESKTOP_CONFIG_DIRS="$WORK/xdg"
+mkdir -p "$DESKTOP_CONFIG_DIRS"
+# openbox reads the cases' own configuration, not the machine's /etc/xdg/openbox/rc.xml.
+OPENBOX_CONFIG="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/openbox-rc.xml"
+# The fonts of every program a case starts are the tests' own, not whatever the machine has; the
+# file is copied where a program run as another user reads it too.
+FONTCONFIG_FILE="$WORK/fonts.conf"
+cp "$(dirname "${BASH_SOURCE[0]}")/../fixtures/fonts.conf" "$FONTCONFIG_FILE"
+chmod 644 "$FONTCONFIG_FILE"
+export FONTCONFIG_FILE
 # The program must find the display as a player's session gives it, never a headless driver.
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # These machines have no graphics card: GL is Mesa's software rasteriser, which the setup window
@@ -102,14 +118,38 @@ wait_until() {
   done
 }
 
+# BUS_CONFIG: the configuration of every session bus a case starts (its own, and those that
+# dbus-run-session starts for a window manager, a compositor or another user). It names no service
+# folder but the case's own, empty one: the machine's session services (a desktop's screen saver,
+# its settings daemons) are not started on a case's bus, so what they would do, such as write into
+# the case's HOME, plays no part, and a case runs the same whatever else the machine has.
+BUS_CONFIG="$WORK/bus.conf"
+mkdir -p "$WORK/bus-services"
+cat >"$BUS_CONFIG" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$WORK/bus-services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+
 # start_session_bus: a session bus of the case's own, as a desktop session has (SDL asks it to
 # keep the screen saver off and for input methods), in DBUS_SESSION_BUS_ADDRESS for every program
 # the case starts. With none, libdbus would start one for each X display (dbus-launch), which
 # outlives the case and leaves its address in ~/.dbus/session-bus/.
 start_session_bus() {
   : >"$WORK/bus"
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus.socket" --print-address=3 \
-    3>"$WORK/bus" >/dev/null 2>&1 &
+  dbus-daemon --config-file="$BUS_CONFIG" --nofork --nopidfile --address="unix:path=$WORK/bus.socket" \
+    --print-address=3 3>"$WORK/bus" >/dev/null 2>&1 &
   BUS_PID=$!
   wait_until 20 test -s "$WORK/bus" || fail "dbus-daemon did not start a session bus"
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")
@@ -137,7 +177,7 @@ start_x() {
 # start_openbox: openbox on $DISPLAY, waited for until it manages the screen (it names its check
 # window on the root then).
 start_openbox() {
-  openbox >/dev/null 2>&1 &
+  openbox --config-file "$OPENBOX_CONFIG" >/dev/null 2>&1 &
   WM_PID=$!
   wait_until 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null' ||
     fail "openbox did not start"
@@ -374,7 +414,8 @@ setting() {
   awk -F= -v s="[$1]" -v k="$2" '$0 == s { on = 1; next } /^\[/ { on = 0 } on && $1 == k { print $2 }' "$SETTINGS"
 }
 
-# expect_settings CHECK1 ADAPTERS RENDERER RES SCREEN: the five saved values.
+# expect_settings CHECK1 ADAPTERS RENDERER RES SCREEN: the five saved values (their sections and
+# keys, in the file's order, are the table kSavedChoices of setup/saved_choices.h).
 expect_settings() {
   [[ -f "$SETTINGS" ]] || fail "no settings file at $SETTINGS"
   local got
@@ -558,10 +599,10 @@ start_wm() {
   case "$name" in
     none) return 0 ;;
     openbox) start_openbox; return 0 ;;
-    metacity) setsid dbus-run-session -- metacity --replace --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
-    xfwm4) setsid dbus-run-session -- xfwm4 --replace --compositor=off >"$WORK/wm.log" 2>&1 & ;;
-    kwin_x11) KWIN_COMPOSE=N setsid dbus-run-session -- kwin_x11 --replace >"$WORK/wm.log" 2>&1 & ;;
-    marco) setsid dbus-run-session -- marco --replace --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    metacity) setsid dbus-run-session --config-file="$BUS_CONFIG" -- env XDG_CONFIG_DIRS="$DESKTOP_CONFIG_DIRS" metacity --replace --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+    xfwm4) setsid dbus-run-session --config-file="$BUS_CONFIG" -- env XDG_CONFIG_DIRS="$DESKTOP_CONFIG_DIRS" xfwm4 --replace --compositor=off >"$WORK/wm.log" 2>&1 & ;;
+    kwin_x11) KWIN_COMPOSE=N setsid dbus-run-session --config-file="$BUS_CONFIG" -- env XDG_CONFIG_DIRS="$DESKTOP_CONFIG_DIRS" kwin_x11 --replace >"$WORK/wm.log" 2>&1 & ;;
+    marco) setsid dbus-run-session --config-file="$BUS_CONFIG" -- env XDG_CONFIG_DIRS="$DESKTOP_CONFIG_DIRS" marco --replace --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
     # The tiling managers as installed, with the least configuration they start with; their
     # sockets go into the case's folder.
     i3)
@@ -573,8 +614,9 @@ start_wm() {
       chmod +x "$WORK/bspwmrc"
       BSPWM_SOCKET="$WORK/bspwm.socket" setsid bspwm -c "$WORK/bspwmrc" >"$WORK/wm.log" 2>&1 &
       ;;
-    # awesome's own configuration, its panel at the top included.
-    awesome) setsid dbus-run-session -- awesome >"$WORK/wm.log" 2>&1 & ;;
+    # awesome's own configuration (the one in /etc/xdg: its rc.lua is what players start with),
+    # its panel at the top included.
+    awesome) setsid dbus-run-session --config-file="$BUS_CONFIG" -- awesome >"$WORK/wm.log" 2>&1 & ;;
     # twm names nothing on the root; its icon manager window shows it runs.
     twm) setsid twm >"$WORK/wm.log" 2>&1 & ;;
     *) fail "start_wm: no window manager named '$name'" ;;

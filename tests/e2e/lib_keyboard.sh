@@ -3,6 +3,7 @@
 # alone. Sourced after lib.sh by the cases that run it on a display of their own (X servers with
 # each window manager, Xwayland under a Wayland compositor): DISPLAY is set and the desktop's
 # manager, if any, runs.
+# shellcheck shell=bash
 
 # focus_name: the window with the focus, by the names the flow gave its windows, for messages.
 focus_name() {
@@ -38,7 +39,7 @@ expect_dialog() {
   state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null || true)
   transient=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
   [[ "$type" == *"= _NET_WM_WINDOW_TYPE_DIALOG" ]] || fail "[$FLOW_LABEL] $3 is not a dialog: $type"
-  [[ -n "$transient" ]] && (( transient == $2 )) || fail "[$FLOW_LABEL] $3 is transient for '$transient', not the setup window $2"
+  [[ -n "$transient" && transient -eq $2 ]] || fail "[$FLOW_LABEL] $3 is transient for '$transient', not the setup window $2"
   if [[ "${4:-}" == modal ]]; then
     [[ "$state" == *_NET_WM_STATE_MODAL* && "$state" == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
       fail "[$FLOW_LABEL] $3 is not modal and out of the taskbar: $state"

@@ -44,7 +44,7 @@ sed -n "/^The settings could not be saved/,\$p" "$WORK/stderr" | grep -v "^$" >"
 ocr=$(words "$WORK/ocr.txt")
 # Every word of the message, in order, the temporary folder's random name aside (OCR may misread
 # its letters): the whole text shows, the end of the reason included.
-expected=$(sed "s|$WORK|WORK|" "$WORK/reason" | tr ' /' '\n\n' | tr -cd '[:alnum:]\n' | tr '[:upper:]' '[:lower:]' | grep -v '^$')
+expected=$(sed "s|$WORK|WORK|" "$WORK/reason" | tr ' /' '\n' | tr -cd '[:alnum:]\n' | tr '[:upper:]' '[:lower:]' | grep -v '^$')
 pattern=""
 while read -r word; do
   [[ "$word" == work ]] && { pattern+=".*"; continue; }

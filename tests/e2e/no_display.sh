@@ -25,7 +25,7 @@ for c in "${cases[@]}"; do
   env_args=${c%%|*}
   want=${c#*|}
   rc=0
-  # shellcheck disable=SC2086
+  # shellcheck disable=SC2206 # the case's env arguments, split at their spaces
   KIV_LAUNCH=(env $env_args)
   start_kiv
   wait_until 30 kiv_ended || fail "[$env_args] the program kept running without a display"

@@ -26,7 +26,9 @@ span_with_pointer_at() {
   xdotool mousemove --window "$1" "$2" 100
   sleep 0.5
   grab "$1" "$4" || fail "no picture of the game"
-  paddle_span "$4" $(paddle_rows "$3")
+  local rows
+  read -ra rows <<<"$(paddle_rows "$3")"
+  paddle_span "$4" "${rows[@]}"
 }
 
 # resized_on RENDERER: a windowed 800x600 game on renderer 0 (hardware) or 1 (reference), a

@@ -22,6 +22,7 @@ box_of() {
   confirm=$(find_window "Confirm Setup Configuration") || fail "$1: Play ! did not open the confirmation window"
   sleep 0.3
   press_key "$confirm" Return
+  # shellcheck disable=SC2016 # expanded by the sh that wait_until runs, each time it asks
   wait_until 15 sh -c '[ -n "$(xwininfo -root -tree | grep "\"kiv\": (")" ]' || fail "$1: no message box appeared"
   box=$(message_box)
   sleep 0.5 # its first frames

@@ -26,7 +26,7 @@ play_as_player() {
   : >"$WORK/stderr"
   xdotool keyup Return Escape 2>/dev/null || true
   setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env HOME="$home" XDG_CACHE_HOME="$home/.cache" \
-    XDG_CONFIG_HOME="$XDG_CONFIG_HOME" dbus-run-session -- \
+    XDG_CONFIG_HOME="$XDG_CONFIG_HOME" dbus-run-session --config-file="$BUS_CONFIG" -- \
     /usr/bin/env ${KIV_PRELOAD:+LD_PRELOAD="$KIV_PRELOAD"} "$game_dir/kiv" 2>"$WORK/stderr" &
   KIV_PID=$!
   play_saved "$@"

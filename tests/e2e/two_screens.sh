@@ -13,7 +13,7 @@ server=":$(head -n1 "$WORK/display")"
 export DISPLAY="$server.0"
 wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 for screen in 0 1; do
-  DISPLAY="$server.$screen" openbox >/dev/null 2>&1 &
+  DISPLAY="$server.$screen" openbox --config-file "$OPENBOX_CONFIG" >/dev/null 2>&1 &
   [[ $screen == 0 ]] && WM_PID=$!
   wait_until 20 sh -c "xprop -display $server.$screen -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null" ||
     fail "openbox did not start on screen $screen"

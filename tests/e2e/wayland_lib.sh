@@ -339,7 +339,8 @@ start_session_compositor() {
   OUTPUT_H=1024
   export XDG_RUNTIME_DIR="$WORK/run"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
-  setsid dbus-run-session -- "$@" >"$COMPOSITOR_LOG" 2>&1 &
+  setsid dbus-run-session --config-file="$BUS_CONFIG" -- env XDG_CONFIG_DIRS="$DESKTOP_CONFIG_DIRS" "$@" \
+    >"$COMPOSITOR_LOG" 2>&1 &
   COMPOSITOR_PGID=$!
   wait_until 60 runtime_socket "wayland-[0-9]" >/dev/null || fail "$name did not start"
   WAYLAND_DISPLAY=$(basename "$(runtime_socket "wayland-[0-9]")")

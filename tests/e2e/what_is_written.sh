@@ -72,8 +72,10 @@ again=$(written "$WORK/trace/again")
 ls "$WORK"/trace/again.* >/dev/null || fail "no trace of the second run"
 
 # A relative HOME, with no XDG_CONFIG_HOME, for the user nobody (whose account's home folder is
-# not there): the save fails, the game plays, and nothing lands in the folder it started from.
-# Before, the settings went to ./home/.config/kiv/.
+# not there): the save fails, the game plays, and the program writes nothing in the folder it
+# started from. Before, the settings went to ./home/.config/kiv/. The trace is of the program's
+# own processes alone: what another process writes there (a service that a desktop's bus starts)
+# is not the program's doing.
 (( $(id -u) == 0 )) || fail "this case runs the program as nobody: it needs root"
 chmod 711 "$WORK"
 game_copy_with_ball "$WORK/game"
@@ -81,6 +83,8 @@ chmod -R a+rX "$WORK/game"
 rm -rf "$WORK/cwd"
 mkdir -p "$WORK/cwd/home"
 chown -R nobody "$WORK/cwd"
+mkdir -p "$WORK/trace-nobody"
+chown nobody "$WORK/trace-nobody"
 nobody_home=$(getent passwd nobody | cut -d: -f6)
 [[ ! -e "$nobody_home" ]] || fail "nobody's home folder $nobody_home is there: the save would not fail"
 KIV_PRELOAD=""
@@ -90,8 +94,9 @@ sanitizer_preload "$WORK/game/kiv"
 # down, which the next game's window would not take as a press.
 xdotool keyup Return Escape 2>/dev/null || true
 (cd "$WORK/cwd" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/env -u XDG_CONFIG_HOME \
-  -u XDG_CACHE_HOME HOME=home ${KIV_PRELOAD:+LD_PRELOAD="$KIV_PRELOAD"} dbus-run-session -- "$WORK/game/kiv") \
-  2>"$WORK/stderr" &
+  -u XDG_CACHE_HOME HOME=home ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  ${KIV_PRELOAD:+LD_PRELOAD="$KIV_PRELOAD"} dbus-run-session --config-file="$BUS_CONFIG" -- \
+  strace -ff -qq -e trace=%file -o "$WORK/trace-nobody/relative" "$WORK/game/kiv") 2>"$WORK/stderr" &
 KIV_PID=$!
 setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
 choose_windowed "$setup"
@@ -106,7 +111,10 @@ dismiss_box "$(message_box)"
 game=$(find_window "Frames Per Second: [0-9]+" 30) || fail "the game did not start after the box"
 press_escape "$game"
 expect_exit 10 0
-landed=$(find "$WORK/cwd" -mindepth 1 -not -path "$WORK/cwd/home")
+ls "$WORK"/trace-nobody/relative.* >/dev/null || fail "no trace of the run with a relative HOME"
+grep -qF "$nobody_home/.config/kiv" "$WORK"/trace-nobody/relative.* || fail "the trace is not the program's: no try at the settings folder"
+# A relative path lies in the current folder, as does one under it.
+landed=$(written "$WORK/trace-nobody/relative" | grep -e '^[^/]' -e "^$WORK/cwd/" || true)
 [[ -z "$landed" ]] || fail "a relative HOME put files in the current folder: $landed"
 
 pass "first run wrote $(wc -l <<<"$first") paths, all settings or shader cache; a run with nothing to save wrote nothing; a relative HOME left the current folder alone"

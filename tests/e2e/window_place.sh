@@ -8,7 +8,7 @@
 # start_wm NAME: NAME (none, openbox or icewm) on $DISPLAY, waited for until it states the work area.
 start_wm() {
   [[ $1 == none ]] && return 0
-  "$1" >/dev/null 2>&1 &
+  if [[ $1 == openbox ]]; then openbox --config-file "$OPENBOX_CONFIG" >/dev/null 2>&1 & else "$1" >/dev/null 2>&1 & fi
   WM_PID=$!
   wait_until 20 sh -c 'xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= "' || fail "$1 did not start"
 }
@@ -58,7 +58,7 @@ for c in "${cases[@]}"; do
   fi
   screenshot "$wm-$size-$dpi" >/dev/null
   # Quit, clicked where it shows: it ends the program.
-  xdotool mousemove $(((bl + 1215 * 5 / tpp))) $(((bt + 375 * 5 / tpp))) click 1
+  xdotool mousemove $((bl + 1215 * 5 / tpp)) $((bt + 375 * 5 / tpp)) click 1
   expect_exit 5 0
   report+=("$wm/$size/$dpi: +${x}+${y}")
   kill "$XVFB_PID" 2>/dev/null || true

@@ -13,7 +13,7 @@ actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null; }
 motif() { xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed 's/.* = //'; }
 has() { [[ "$1" == *"_NET_WM_ACTION_$2"* ]]; }
 # openbox writes the allowed actions once it manages the window.
-managed() { [[ -n "$(actions "$1" | grep ACTION_)" ]]; }
+managed() { actions "$1" | grep ACTION_ >/dev/null; }
 
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"

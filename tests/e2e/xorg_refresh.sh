@@ -20,7 +20,7 @@ new_mode() {
   timing=$(gtf "$1" "$2" "$3" | awk '/Modeline/ { $1 = ""; $2 = ""; print }')
   [[ -n "$timing" ]] || fail "gtf made no mode for $1x$2 at $3 Hz"
   # shellcheck disable=SC2086
-  xrandr --newmode "$1x$2_$3" $timing && xrandr --addmode DUMMY0 "$1x$2_$3" ||
+  { xrandr --newmode "$1x$2_$3" $timing && xrandr --addmode DUMMY0 "$1x$2_$3"; } ||
     fail "the server refuses $1x$2 at $3 Hz"
 }
 for rate in "${rates[@]}"; do
@@ -125,7 +125,7 @@ fullscreen() {
 report=()
 check() {
   report+=("$1: $2 ($(counts "$WORK/counts"))")
-  [[ "$2" =~ ^[0-9]+$ ]] && (($2 >= 60 && $2 <= 61)) ||
+  [[ "$2" =~ ^[0-9]+$ && $2 -ge 60 && $2 -le 61 ]] ||
     fail "$1: the game runs at ${2:-?} passes a second (samples $(counts "$WORK/counts")), not 60"
 }
 
@@ -146,7 +146,7 @@ done
 # A second monitor at 50 Hz right of an 85 Hz one (DUMMY1); the game's window starts on the 85 Hz
 # one and is moved to the 50 Hz one, where a retrace would hold it at 50.
 desktop 85
-xrandr --addmode DUMMY1 1024x768_50 && xrandr --output DUMMY1 --mode 1024x768_50 --right-of DUMMY0 ||
+{ xrandr --addmode DUMMY1 1024x768_50 && xrandr --output DUMMY1 --mode 1024x768_50 --right-of DUMMY0; } ||
   fail "cannot put a 50 Hz monitor beside the first"
 xrandr >/dev/null
 start_game 0 1 "$small"

@@ -8,7 +8,7 @@
 . "$(dirname "$0")/lib.sh"
 
 start_xorg 1400x1050
-xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0 ||
+{ xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0; } ||
   fail "cannot put a second monitor beside the first"
 # A full query makes the server look at its outputs again: DUMMY1 then counts as connected.
 xrandr >/dev/null
@@ -75,7 +75,7 @@ for renderer in 0 1; do
   # Onto DUMMY0, and into the part of the screen below DUMMY1 that no monitor shows: the pointer
   # stops at the game's edge.
   for target in "500 300" "1800 900"; do
-    read -r px py <<<"$(pointer_sent $target)"
+    read -r px py <<<"$(pointer_sent "${target% *}" "${target#* }")"
     echo "renderer $renderer: pointer sent to $target is at $px $py"
     (( px >= 1400 && px < 2200 && py >= 0 && py < 600 )) ||
       fail "renderer $renderer: the pointer sent to $target left the game's monitor: it is at $px,$py"

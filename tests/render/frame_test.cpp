@@ -16,6 +16,7 @@
 #include "platform/sdl/graphics.h"
 #include "tests/support/read_back.h"
 #include "render/dx.h"
+#include "render/status_lines.h"
 #include "support.h"
 #include "tests/support/raised.h"
 #include "tests/support/unprivileged.h"
@@ -90,12 +91,7 @@ protected:
     }
 
     // The four status lines of a pass.
-    void StatusLines() {
-        gfx_.DrawText(0, 0, "KIV Wallsmash game - Level " + std::to_string(game_->Level), 0);
-        gfx_.DrawText(0, 32, std::to_string(gfx_.GetFPS()) + " FPS", 0);
-        gfx_.DrawText(0, 64, "Blocks Left: " + std::to_string(game_->BlocksLeft), 0);
-        gfx_.DrawText(0, 96, "Score " + std::to_string(game_->Score), 8);
-    }
+    void StatusLines() { DrawStatusLines(gfx_, *game_); }
 
     void Background(CornerColor top, CornerColor bottom) {
         Sprite& s = game_->Sprites[SLOT_BACKGROUND];

@@ -76,9 +76,9 @@ TEST_F(Confirmation, CaptionsAndButtons) {
     for (const auto& [control, text] : texts) {
         SCOPED_TRACE(control->Name());
         std::string caption = "(none)";
-        if (auto* l = dynamic_cast<const Label*>(control)) caption = l->Caption();
-        if (auto* b = dynamic_cast<const Button*>(control)) caption = b->Caption();
-        if (auto* c = dynamic_cast<const CheckBox*>(control)) caption = c->Caption();
+        if (const auto* l = dynamic_cast<const Label*>(control)) caption = l->Caption();
+        if (const auto* b = dynamic_cast<const Button*>(control)) caption = b->Caption();
+        if (const auto* c = dynamic_cast<const CheckBox*>(control)) caption = c->Caption();
         EXPECT_EQ(caption, text);
     }
     EXPECT_TRUE(acc.OKButton.IsDefault());

@@ -97,7 +97,7 @@ protected:
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = pixel(x, y);
-        const std::string path = (scratch_ / name).string();
+        std::string path = (scratch_ / name).string();
         EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
         SDL_FreeSurface(s);
         return path;

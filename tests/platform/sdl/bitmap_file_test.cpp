@@ -67,7 +67,7 @@ std::string RleRows(int32_t width, int32_t height) {
 class BitmapFileTest : public GraphicsTest {
 protected:
     std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = ScratchPath(name);
+        std::string path = ScratchPath(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

@@ -88,7 +88,7 @@ TEST(GlyphSet, HoldsLatin1AndAddsTheCharactersOfOtherScriptsOnce) {
 
 ImTextureID FontTexture(Window& w) {
     ImGui::SetCurrentContext(w.GetImpl().imgui);
-    const ImTextureID id = ImGui::GetIO().Fonts->TexID;
+    ImTextureID id = ImGui::GetIO().Fonts->TexID;
     ImGui::SetCurrentContext(nullptr);
     return id;
 }
@@ -111,7 +111,7 @@ TEST_F(ToolkitTest, TheFontGainsTheGlyphsOfEachNewTextAndIsRebuiltOnlyThen) {
     w.Show();
     tk->DoEvents();
     EXPECT_TRUE(AtlasHolds(w, kGreek)) << "a list item's text, before the list was ever opened";
-    const ImTextureID first = FontTexture(w);
+    ImTextureID first = FontTexture(w);
     for (int i = 0; i < 3; ++i) tk->DoEvents();
     EXPECT_EQ(FontTexture(w), first) << "frames with nothing new keep the atlas";
     w.text.SetCaption("Error 53: File not found: /home/gracz/" + kPolish + "/" + kCyrillic + "/Ball.bmp");

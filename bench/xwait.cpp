@@ -8,8 +8,8 @@
 //   kiv_xwait NAME-PREFIX TIMEOUT-SECONDS COMMAND [ARGUMENT...]
 //     starts COMMAND once it is ready (the command's standard output goes to standard error),
 //     prints the milliseconds from the command's start to the window seen, then ends the command's
-//     process group (SIGTERM, SIGKILL after 5 s) and collects the command. A command that ends by itself without the
-//     window fails the wait.
+//     process group (SIGTERM, SIGKILL after 5 s) and collects the command. The command may end
+//     before the window shows (a key sent that makes another program show it).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -145,16 +145,10 @@ int main(int argc, char** argv) {
             seen = MayShow(d, e, netWmName) && Search(d, DefaultRootWindow(d), prefix, 1);
         }
         if (seen) break;
-        // A program that ended without its window: nothing more will come.
-        if (child > 0 && waitpid(child, nullptr, WNOHANG) == child) {
-            child = -1;
-            break;
-        }
         const double left = end - Now(CLOCK_MONOTONIC);
         if (left <= 0) break;
-        // Woken at least every 50 ms to see whether the program still runs.
         pollfd p{ConnectionNumber(d), POLLIN, 0};
-        poll(&p, 1, child > 0 ? (left < 0.05 ? int(left * 1000) + 1 : 50) : int(left * 1000) + 1);
+        poll(&p, 1, int(left * 1000) + 1);
     }
     const double monotonic = Now(CLOCK_MONOTONIC), epoch = Now(CLOCK_REALTIME);
     if (seen) {

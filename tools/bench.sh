@@ -177,16 +177,23 @@ time_to_window() {
   taskset -c "$cpu1" "$bin/kiv_xwait" "$name" 20 "$@" >>"$file" 2>>"$work/stderr" || { echo "$name did not show" >&2; cat "$work/stderr" >&2; exit 1; }
   sleep 0.2
 }
-# startup_rows BUS: exec to the setup window on screen next to the floor, a bare SDL program
+# startup_rows BUS [openbox]: exec to the setup window on screen next to the floor, a bare SDL program
 # (kiv_bare_window: a window of the setup window's size, 381x354, SDL's software renderer, one
 # present), and next to lbreakout2's first window, all started in turn in each of `starts` rounds
 # on the same server and CPU; medians compared, and the spread of the rounds' ratios given. BUS
 # "with": a session bus of our own in DBUS_SESSION_BUS_ADDRESS, as on a desktop; "without": none
 # named, as in a bare X session (libdbus then looks for one through the X server, starting one
 # the first time, as it does for every SDL program). The player's case: no KIV_SOFTWARE_HAL (GL
-# here is llvmpipe, which the X server's extensions tell without GL loaded).
+# here is llvmpipe, which the X server's extensions tell without GL loaded). With "openbox", under
+# that window manager (which frames every window and answers for its frame).
 startup_rows() {
-  local bus=$1 k game bare lb ratio note
+  local bus=$1 k game bare lb ratio note wm_pid="" what="$1 a session bus"
+  if [[ "${2:-}" == openbox ]]; then
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+    what+=", openbox"
+  fi
   : >"$work/bare.ms"
   : >"$work/kiv.ms"
   : >"$work/lb.ms"
@@ -207,17 +214,18 @@ startup_rows() {
   done
   if [[ -n "$bus_pid" ]]; then kill "$bus_pid" 2>/dev/null || true; bus_pid=""; fi
   unset DBUS_SESSION_BUS_ADDRESS
+  if [[ -n "$wm_pid" ]]; then kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; fi
   bare=$(median <"$work/bare.ms") game=$(median <"$work/kiv.ms")
   ratio=$(ratio "$game" "$bare")
   note="medians of $starts interleaved rounds on CPU $cpu1; ratio of each round $(paste "$work/kiv.ms" "$work/bare.ms" | awk '{printf "%.2f\n", $1 / $2}' | quartiles) (quartiles); bare window $bare ms ($(list <"$work/bare.ms")); game ($(list <"$work/kiv.ms"))"
   if [[ -s "$work/lb.ms" ]]; then
     lb=$(median <"$work/lb.ms")
     note+="; lbreakout2's first window $lb ms, $(ratio "$lb" "$bare")x ($(list <"$work/lb.ms"))"
-    row "Start-up, $bus a session bus: exec to the setup window on screen" \
+    row "Start-up, $what: exec to the setup window on screen" \
       "$game ms, ${ratio}x the bare window$(missed "$ratio > 1.3")$(missed "$game > $lb" | sed 's/missed/slower than lbreakout2/')" \
       "≤ 1.3x the bare window, ≤ lbreakout2" "$note"
   else
-    row "Start-up, $bus a session bus: exec to the setup window on screen" \
+    row "Start-up, $what: exec to the setup window on screen" \
       "$game ms, ${ratio}x the bare window$(missed "$ratio > 1.3")" "≤ 1.3x the bare window" "$note; lbreakout2 not installed"
   fi
 }
@@ -226,6 +234,7 @@ echo "=== start-up (Xvfb 1024x768, CPU $cpu1)" >&2
 start_x 1024x768
 startup_rows without
 startup_rows with
+startup_rows without openbox
 : >"$work/gl.ms"
 for _ in 1 2 3 4 5; do
   time_to_window "$work/gl.ms" Enumeration env KIV_SOFTWARE_HAL=1 XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"

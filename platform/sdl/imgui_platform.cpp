@@ -9,15 +9,16 @@ namespace {
 struct Platform {
     SDL_Window* window = nullptr;
     Uint64 lastCounter = 0;
+    char* clipboard = nullptr;  // SDL's copy of the text last read, kept until the next read
 };
 
 Platform* Current() { return static_cast<Platform*>(ImGui::GetIO().BackendPlatformUserData); }
 
-const char* GetClipboard(void*) {
-    static char* text = nullptr;
-    if (text) SDL_free(text);
-    text = SDL_GetClipboardText();
-    return text;
+const char* GetClipboard(void* data) {
+    Platform& p = *static_cast<Platform*>(data);
+    if (p.clipboard) SDL_free(p.clipboard);
+    p.clipboard = SDL_GetClipboardText();
+    return p.clipboard;
 }
 
 void SetClipboard(void*, const char* text) { SDL_SetClipboardText(text); }
@@ -26,7 +27,8 @@ void SetClipboard(void*, const char* text) { SDL_SetClipboardText(text); }
 
 void ImGuiPlatformInit(SDL_Window* window) {
     ImGuiIO& io = ImGui::GetIO();
-    io.BackendPlatformUserData = new Platform{window, 0};
+    auto* p = new Platform{window, 0, nullptr};
+    io.BackendPlatformUserData = p;
     io.BackendPlatformName = "kiv_sdl";
     // ImGui looks keys up by SDL's scancodes.
     const struct {
@@ -46,15 +48,19 @@ void ImGuiPlatformInit(SDL_Window* window) {
     for (const auto& k : keys) io.KeyMap[k.key] = k.code;
     io.SetClipboardTextFn = SetClipboard;
     io.GetClipboardTextFn = GetClipboard;
-    io.ClipboardUserData = nullptr;
+    io.ClipboardUserData = p;
     // A click that gives a window the focus also reaches its controls.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 }
 
 void ImGuiPlatformShutdown() {
     ImGuiIO& io = ImGui::GetIO();
-    delete Current();
+    if (Platform* p = Current()) {
+        if (p->clipboard) SDL_free(p->clipboard);
+        delete p;
+    }
     io.BackendPlatformUserData = nullptr;
+    io.ClipboardUserData = nullptr;
     io.BackendPlatformName = nullptr;
 }
 

@@ -1,7 +1,7 @@
 // Dear ImGui's platform side for the toolkit's windows on SDL: the display size, the time step,
 // keys, text, the wheel and the focus. Dear ImGui's own SDL backend does this too, but it makes
 // nine system cursors for every context it starts (each one a search through the X cursor
-// themes, about 1 ms of each window's first showing) that these windows never show, and it reads
+// themes, half a millisecond of each window's first showing) that these windows never show, and it reads
 // the mouse itself, which the toolkit hands to every frame.
 #pragma once
 

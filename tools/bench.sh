@@ -4,33 +4,43 @@
 # and CPU a pass of the real program on both renderers next to the floor of a frame drawn on the
 # CPU (every pixel of a streaming texture written once, copied to the window, presented; with and
 # without GL), SIGTERM to the end in every window and wait next to a bare SDL window's, the idle
-# setup window's CPU and wake-ups, and peak memory against a bare SDL program. A row whose figure misses its target is marked **missed**.
-# Everything that draws on X runs on private Xvfb servers started and stopped here.
+# setup window's CPU and wake-ups, and peak memory against a bare SDL program. A row whose figure
+# misses its target is marked **missed**.
+# Everything that draws on X runs on private Xvfb servers started and stopped here. Timed runs
+# are pinned to one CPU with all their children and threads (taskset on the waiter that starts
+# them, inherited), each interleaved with its floor on the same CPU, and medians are compared.
 # Options by environment: KIV_BENCH_DIR (build folder, default build-bench), KIV_BENCH_CPUS
-# (CPUs for the frames and frame-rate runs, default 0: the reference device is single-threaded and
-# must hold 60 passes a second on one CPU), KIV_BENCH_SECONDS (seconds per frame-rate run, default 5),
-# KIV_BENCH_ONLY=signals (only the rows of the end signals: SIGTERM to the program's end).
+# (the CPU of the start-up, frames and frame-rate runs, default 0: the reference device is
+# single-threaded and must hold 60 passes a second on one CPU), KIV_BENCH_SECONDS (seconds per
+# frame-rate run, default 5), KIV_BENCH_STARTS (interleaved start-up rounds, default 25),
+# KIV_BENCH_ROUNDS (interleaved frame-rate rounds, default 3), KIV_BENCH_ONLY=signals (only the
+# rows of the end signals: SIGTERM to the program's end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${KIV_BENCH_DIR:-$root/build-bench}
 cpus=${KIV_BENCH_CPUS:-0}
+cpu1=${cpus%%[,-]*}
 secs=${KIV_BENCH_SECONDS:-5}
+starts=${KIV_BENCH_STARTS:-25}
+rounds=${KIV_BENCH_ROUNDS:-3}
 tools/install-deps.sh
-for tool in jq Xvfb xdotool bc taskset; do
+for tool in jq Xvfb xdotool bc taskset dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "bench.sh needs $tool" >&2; exit 1; }
 done
 
 echo "=== building in $build (Release)" >&2
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIV_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bench_settings kiv_bench_bitmap kiv_bare_sdl kiv_xwait kiv_alloc_count >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kiv kiv_bench_logic kiv_bench_frame kiv_bench_settings kiv_bench_bitmap kiv_bare_sdl kiv_bare_window kiv_xwait kiv_alloc_count >/dev/null
 
 bin=$build/bench
 work=$(mktemp -d "${TMPDIR:-/tmp}/kiv-bench.XXXXXX")
 xvfb_pid=""
 kiv_pid=""
+bus_pid=""
 cleanup() {
   [[ -z "$kiv_pid" ]] || kill -9 "$kiv_pid" 2>/dev/null || true
+  [[ -z "$bus_pid" ]] || kill "$bus_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   rm -rf "$work"
 }
@@ -39,6 +49,9 @@ trap cleanup EXIT
 now() { date +%s.%N; }
 ms() { echo "($2 - $1) * 1000" | bc -l | xargs printf '%.0f\n'; }
 median() { sort -n | awk '{a[NR] = $1} END {if (NR) print a[int((NR + 1) / 2)]}'; }
+# quartiles: "first to third" quartile of the numbers on standard input.
+quartiles() { sort -n | awk '{a[NR] = $1} END {if (NR) printf "%s to %s", a[int((NR + 3) / 4)], a[int((3 * NR + 3) / 4)]}'; }
+list() { tr '\n' ' ' | sed 's/ $//'; }
 rows=()
 row() { rows+=("| $1 | $2 | $3 | $4 |"); }
 # missed CONDITION: the mark of a row whose figure misses its target (a bc condition), else nothing.
@@ -49,7 +62,7 @@ print_table() {
   local cpu
   cpu=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
   echo
-  echo "Measured on: $(nproc) CPUs, $cpu; frame rates pinned to CPUs $cpus; $(date -u +%Y-%m-%d)."
+  echo "Measured on: $(nproc) CPUs, $cpu; start-up, frames and frame rates pinned to CPUs $cpus; load average at the end $(cut -d' ' -f1-3 /proc/loadavg); $(date -u +%Y-%m-%d)."
   echo
   echo "| what | measured | target | notes |"
   echo "|---|---|---|---|"
@@ -141,23 +154,29 @@ visible_window() {
   cat "$work/stderr" >&2
   exit 1
 }
-# start_game RENDERER [CPUS]: the program up to its first game frame; sets t_ok, t_frame.
-start_game() {
-  settings "$1" 1
-  if [[ -n "${2:-}" ]]; then taskset -c "$2" "$build/kiv" 2>"$work/stderr" & else "$build/kiv" 2>"$work/stderr" & fi
+# open_setup [CPUS]: the program started (pinned to CPUS if given) with the saved settings, up to
+# its setup window on screen; sets kiv_pid and setup (the window).
+open_setup() {
+  if [[ -n "${1:-}" ]]; then taskset -c "$1" "$build/kiv" 2>"$work/stderr" & else "$build/kiv" 2>"$work/stderr" & fi
   kiv_pid=$!
   "$bin/kiv_xwait" Enumeration 20 >/dev/null || { echo "no setup window" >&2; cat "$work/stderr" >&2; exit 1; }
   sleep 0.3
-  local setup
   setup=$(visible_window Enumeration)
-  "$bin/kiv_xwait" "Frames Per Second" 20 >"$work/frame-seen" &
-  local waiter=$!
-  t_ok=$(now)
   # No window manager gives the new window the keyboard focus (a killed client's focus reverts to none).
   xdotool windowfocus --sync "$setup"
-  xdotool key --window "$setup" Return
-  wait "$waiter" || { echo "no game frame" >&2; cat "$work/stderr" >&2; exit 1; }
-  t_frame=$(cat "$work/frame-seen")
+}
+# press_return NAME: Return on the setup window, timed by a waiter connected before the key is
+# sent up to the window NAME on screen; sets t_press (ms).
+press_return() {
+  t_press=$("$bin/kiv_xwait" "$1" 20 xdotool key --window "$setup" Return) ||
+    { echo "no window $1" >&2; cat "$work/stderr" >&2; exit 1; }
+}
+# start_game RENDERER [CPUS]: the program up to its first game frame; sets t_ok (ms, Ok to the frame).
+start_game() {
+  settings "$1" 1
+  open_setup "${2:-}"
+  press_return "Frames Per Second"
+  t_ok=$t_press
 }
 end_game() {
   kill "$kiv_pid" 2>/dev/null || true
@@ -219,7 +238,7 @@ signal_run() {
     lock) focus_key Enumeration Return ;;
   esac
   [[ $1 == confirm ]] && { "$bin/kiv_xwait" "Confirm Setup" 20 >/dev/null || { echo "no confirmation window" >&2; exit 1; }; }
-  [[ $1 == lock ]] && sleep 0.3 || sleep 1.5
+  if [[ $1 == lock ]]; then sleep 0.3; else sleep 1.5; fi
   term_ms "$kiv_pid"
   kiv_pid=""
   [[ -n "$holder" ]] && { kill "$holder"; wait "$holder" 2>/dev/null || true; }
@@ -275,56 +294,101 @@ for r in ref hal; do
 done
 stop_x
 
-# startup_rows RUNS: exec to the setup window on screen, next to a bare SDL program opening a
-# window of the setup window's size (381x354) on the same server; runs interleaved, medians
-# compared. The player's case (no KIV_SOFTWARE_HAL: GL here is llvmpipe, which the probe tells
-# without starting it) and the tests' case (KIV_SOFTWARE_HAL=1: the probe starts GL).
+# time_to_window FILE NAME COMMAND...: one start, from the exec to the window NAME on screen, in ms
+# appended to FILE. The waiter is connected to the X server before it starts the command, sleeps on
+# the connection until the window maps, and with the command runs pinned to the one CPU.
+time_to_window() {
+  local file=$1 name=$2
+  shift 2
+  taskset -c "$cpu1" "$bin/kiv_xwait" "$name" 20 "$@" >>"$file" 2>>"$work/stderr" || { echo "$name did not show" >&2; cat "$work/stderr" >&2; exit 1; }
+  sleep 0.2
+}
+# startup_rows BUS [openbox]: exec to the setup window on screen next to the floor, a bare SDL program
+# (kiv_bare_window: a window of the setup window's size, 381x354, SDL's software renderer, one
+# present), and next to lbreakout2's first window, all started in turn in each of `starts` rounds
+# on the same server and CPU; medians compared, and the spread of the rounds' ratios given. BUS
+# "with": a session bus of our own in DBUS_SESSION_BUS_ADDRESS, as on a desktop; "without": none
+# named, as in a bare X session (libdbus then looks for one through the X server, starting one
+# the first time, as it does for every SDL program). The player's case: no KIV_SOFTWARE_HAL (GL
+# here is llvmpipe, which the X server's extensions tell without GL loaded). With "openbox", under
+# that window manager (which frames every window and answers for its frame).
 startup_rows() {
-  local runs=$1 k t0 seen pid
+  local bus=$1 k game bare lb ratio note wm_pid="" what="$1 a session bus"
+  if [[ "${2:-}" == openbox ]]; then
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+    what+=", openbox"
+  fi
   : >"$work/bare.ms"
   : >"$work/kiv.ms"
-  : >"$work/kiv-gl.ms"
-  # time_to_window FILE NAME COMMAND...: one run, exec to NAME seen, in ms appended to FILE.
-  time_to_window() {
-    local file=$1 name=$2
-    shift 2
-    t0=$(now)
-    "$@" >/dev/null 2>&1 &
-    pid=$!
-    seen=$("$bin/kiv_xwait" "$name" 20) || { echo "$name did not show" >&2; exit 1; }
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    ms "$t0" "$seen" >>"$file"
-    sleep 0.2
-  }
-  mkdir -p "$work/startup-config"
-  for ((k = 0; k < runs; ++k)); do
-    time_to_window "$work/bare.ms" "Kiv Sample" "$bin/kiv_bare_sdl" 381 354 software 0.2
+  : >"$work/lb.ms"
+  unset DBUS_SESSION_BUS_ADDRESS
+  if [[ $bus == with ]]; then
+    local address
+    address=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 | tr '\n' ' ')
+    export DBUS_SESSION_BUS_ADDRESS=${address%% *}
+    bus_pid=$(awk '{print $2}' <<<"$address")
+  fi
+  mkdir -p "$work/startup-config" "$work/lbreakout2-home"
+  for ((k = 0; k < starts; ++k)); do
+    time_to_window "$work/bare.ms" "Bare Window" "$bin/kiv_bare_window" 381 354
     time_to_window "$work/kiv.ms" Enumeration env -u KIV_SOFTWARE_HAL XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
-    time_to_window "$work/kiv-gl.ms" Enumeration env KIV_SOFTWARE_HAL=1 XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
+    if [[ -x /usr/games/lbreakout2 ]]; then
+      time_to_window "$work/lb.ms" LBreakout2 env HOME="$work/lbreakout2-home" /usr/games/lbreakout2
+    fi
   done
-  local bare game gl ratio mark=""
-  bare=$(median <"$work/bare.ms") game=$(median <"$work/kiv.ms") gl=$(median <"$work/kiv-gl.ms")
-  ratio=$(echo "$game / $bare" | bc -l | xargs printf '%.2f')
-  (($(echo "$ratio > 1.3" | bc -l))) && mark=" **missed**"
-  row "Start-up: exec to the setup window on screen" "$game ms, ${ratio}x the bare window$mark" "≤ 1.3x the bare window" \
-    "medians of $runs interleaved runs: bare SDL window of the same size $bare ms ($(tr '\n' ' ' <"$work/bare.ms" | sed 's/ $//')), game ($(tr '\n' ' ' <"$work/kiv.ms" | sed 's/ $//')); with KIV_SOFTWARE_HAL=1, GL started in the probe: $gl ms"
+  if [[ -n "$bus_pid" ]]; then kill "$bus_pid" 2>/dev/null || true; bus_pid=""; fi
+  unset DBUS_SESSION_BUS_ADDRESS
+  if [[ -n "$wm_pid" ]]; then kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; fi
+  bare=$(median <"$work/bare.ms") game=$(median <"$work/kiv.ms")
+  ratio=$(ratio "$game" "$bare")
+  note="medians of $starts interleaved rounds on CPU $cpu1; ratio of each round $(paste "$work/kiv.ms" "$work/bare.ms" | awk '{printf "%.2f\n", $1 / $2}' | quartiles) (quartiles); bare window $bare ms ($(list <"$work/bare.ms")); game ($(list <"$work/kiv.ms"))"
+  if [[ -s "$work/lb.ms" ]]; then
+    lb=$(median <"$work/lb.ms")
+    note+="; lbreakout2's first window $lb ms, $(ratio "$lb" "$bare")x ($(list <"$work/lb.ms"))"
+    row "Start-up, $what: exec to the setup window on screen" \
+      "$game ms, ${ratio}x the bare window$(missed "$ratio > 1.3")$(missed "$game > $lb" | sed 's/missed/slower than lbreakout2/')" \
+      "≤ 1.3x the bare window, ≤ lbreakout2" "$note"
+  else
+    row "Start-up, $what: exec to the setup window on screen" \
+      "$game ms, ${ratio}x the bare window$(missed "$ratio > 1.3")" "≤ 1.3x the bare window" "$note; lbreakout2 not installed"
+  fi
 }
 
-echo "=== start-up (Xvfb 1024x768)" >&2
+echo "=== start-up (Xvfb 1024x768, CPU $cpu1)" >&2
 start_x 1024x768
-startup_rows 15
+startup_rows without
+startup_rows with
+startup_rows without openbox
+: >"$work/gl.ms"
+for _ in 1 2 3 4 5; do
+  time_to_window "$work/gl.ms" Enumeration env KIV_SOFTWARE_HAL=1 XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
+done
+row "Start-up with KIV_SOFTWARE_HAL=1 (the tests' case: the probe's child starts GL)" "$(median <"$work/gl.ms") ms" "" \
+  "median of 5 on CPU $cpu1, no session bus named ($(list <"$work/gl.ms"))"
 for r in 0 1; do
   : >"$work/ok.ms"
   for _ in 1 2 3 4 5; do
     start_game "$r"
-    ms "$t_ok" "$t_frame" >>"$work/ok.ms"
+    echo "$t_ok" >>"$work/ok.ms"
     end_game
   done
   name=$([[ $r == 0 ]] && echo "hardware (GL)" || echo "reference")
   row "Start-up: Ok to the first game frame, $name, 1024x768" "$(median <"$work/ok.ms") ms" "< 250 ms" \
-    "median of 5 ($(tr '\n' ' ' <"$work/ok.ms")ms)"
+    "median of 5 ($(list <"$work/ok.ms") ms), not pinned"
 done
+: >"$work/confirm.ms"
+for _ in 1 2 3 4 5; do
+  settings 1 1
+  sed -i 's/^check1=1$/check1=0/' "$XDG_CONFIG_HOME/kiv/settings.ini"
+  open_setup
+  press_return "Confirm Setup Configuration"
+  echo "$t_press" >>"$work/confirm.ms"
+  end_game
+done
+row "Play to the confirmation window on screen" "$(median <"$work/confirm.ms") ms" "" \
+  "median of 5 ($(list <"$work/confirm.ms") ms), not pinned; the window's controls are made at its first showing"
 stop_x
 
 # ticks PID: user and system time of all its threads, in clock ticks.
@@ -354,31 +418,43 @@ floor_of() {
   floor_fps=$(taskset -c "$cpus" "$bin/kiv_bare_sdl" "$1" "$2" "$3" "$secs" | awk '/^fps/ {printf "%.0f", $2}')
 }
 
-echo "=== passes of the real program (CPUs $cpus)" >&2
+echo "=== passes of the real program next to their floor, interleaved (CPUs $cpus, $rounds rounds)" >&2
 for size in 640x480 1920x1080 3840x2160; do
   start_x "$size"
   for r in 1 0; do
-    start_game "$r" "$cpus"
-    measure_passes
-    end_game
-    med=$(tr ' ' '\n' <<<"$passes" | grep . | median)
     if [[ $r == 1 ]]; then
       name=reference kind=write
     else
       name="hardware (GL, llvmpipe)" kind=write-gl
     fi
-    floor_of "${size%x*}" "${size#*x}" "$kind"
+    : >"$work/passes" ; : >"$work/cpu" ; : >"$work/floor-cpu" ; : >"$work/floor-fps"
+    all=""
+    # Game, then its floor, on the same CPUs, in each round.
+    for ((k = 0; k < rounds; ++k)); do
+      start_game "$r" "$cpus"
+      measure_passes
+      end_game
+      tr ' ' '\n' <<<"$passes" | grep . | median >>"$work/passes"
+      echo "$cpu_ms" >>"$work/cpu"
+      all+="${passes% }; "
+      floor_of "${size%x*}" "${size#*x}" "$kind"
+      echo "$floor_cpu" >>"$work/floor-cpu"
+      echo "$floor_fps" >>"$work/floor-fps"
+    done
+    med=$(median <"$work/passes") cpu_ms=$(median <"$work/cpu")
+    floor_cpu=$(median <"$work/floor-cpu") floor_fps=$(median <"$work/floor-fps")
     x=$(ratio "$cpu_ms" "$floor_cpu")
     # 60 a second within 1%, wherever the floor itself holds 60.
     mark=$(missed "$floor_fps >= 60 && ($med < 59.4 || $med > 60.6)")
+    runs="medians of $rounds interleaved rounds; passes each second: ${all%; }; CPU a pass $(list <"$work/cpu") ms"
     if [[ $r == 1 ]]; then
       row "Reference renderer, real program, windowed ${size}, CPU $cpus" \
         "$med passes/s$mark; $cpu_ms ms CPU a pass, ${x}x the floor$(missed "$x > 1.3")" "60 passes/s; ≤ 1.3x the floor" \
-        "passes each second: ${passes% }; floor (kiv_bare_sdl write: every pixel of a streaming texture written once, copied, presented without GL): $floor_cpu ms a frame at 60 a second, $floor_fps frames/s unpaced"
+        "$runs; floor (kiv_bare_sdl write: every pixel of a streaming texture written once, copied, presented without GL): $floor_cpu ms a frame at 60 a second ($(list <"$work/floor-cpu")), $floor_fps frames/s unpaced"
     else
       row "Hardware renderer, real program, windowed ${size}, CPU $cpus" \
         "$med passes/s$mark; $cpu_ms ms CPU a pass, ${x}x the floor" "60 passes/s" \
-        "passes each second: ${passes% }; floor (kiv_bare_sdl write-gl: the same through SDL's GL renderer with vsync): $floor_cpu ms a frame at 60 a second, $floor_fps frames/s unpaced"
+        "$runs; floor (kiv_bare_sdl write-gl: the same through SDL's GL renderer with vsync): $floor_cpu ms a frame at 60 a second ($(list <"$work/floor-cpu")), $floor_fps frames/s unpaced"
     fi
   done
   stop_x

@@ -37,6 +37,8 @@ packages=(
   # each end-to-end case's own session bus (dbus-daemon; its dbus-run-session gives the managers
   # and a program run as another user theirs) and dbus-send (dbus-bin), which asks it who is on it
   dbus-daemon dbus-bin
+  # the peer game whose first window tools/bench.sh times next to ours
+  lbreakout2
   # Wayland: sway headless with Xwayland, GNOME's mutter and KDE's kwin_wayland; grim takes
   # screenshots; the protocol headers and scanner build the test's virtual pointer and keyboard
   sway xwayland grim mutter kwin-wayland wtype

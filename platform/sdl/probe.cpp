@@ -37,37 +37,26 @@ void WriteAll(int fd, const std::string& text) {
 // would otherwise run the parent's exit handlers and flush its buffers a second time.
 void LeaveAtOnce() { _exit(3); }
 
-// Whether SDL will start its X11 driver: none or that one is asked for, and there is a display.
-bool WouldUseX11() {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const char* display = std::getenv("DISPLAY");
-    return (!asked || !*asked || std::strcmp(asked, "x11") == 0) && display && *display;
-}
+// The answer for every display of an X server without a graphics card's GL.
+constexpr const char* kNoHardwareOnX11 = "x11\n0*\n";
 
-// In the child, on X: the answer for every display, asked of the server and of GL directly. A
-// server without a graphics card's GL needs no GL loaded to know. False: not this way.
-bool ProbeX11(int fd) {
-    if (!WouldUseX11()) return false;
-    const std::optional<bool> hardwareGl = x11::ServerOffersHardwareGl();
-    if (!hardwareGl) return false;
+// In the child, on X: the answer for every display, asked of GL directly. False: not this way.
+bool ProbeX11(int fd, std::optional<bool> serverHardwareGl) {
+    if (!WouldUseX11() || !serverHardwareGl) return false;
     WriteAll(fd, "x11\n");  // from here a crash reads as "none"
-    bool hardware = false;
-    if (*hardwareGl || SoftwareHalAsked()) {
-        const std::optional<std::string> renderer = x11::GlRendererName();
-        hardware = renderer && CountsAsHardware(*renderer);
-    }
-    WriteAll(fd, hardware ? "1*\n" : "0*\n");
+    const std::optional<std::string> renderer = x11::GlRendererName();
+    WriteAll(fd, renderer && CountsAsHardware(*renderer) ? "1*\n" : "0*\n");
     return true;
 }
 
 // In the child: one line with the video driver, then a 0 or 1 per display as each is probed, then
 // a line end. Each part goes out as soon as it is known, so a crash mid-way still tells how far it got.
-[[noreturn]] void RunChild(int fd) {
+[[noreturn]] void RunChild(int fd, std::optional<bool> serverHardwareGl) {
     std::atexit(LeaveAtOnce);
     // GL's start-up here would write the shaders it compiles into the user's cache; the game's
     // own GL may keep them, the probe has nothing worth keeping.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    if (!ProbeX11(fd)) {
+    if (!ProbeX11(fd, serverHardwareGl)) {
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             const char* driver = SDL_GetCurrentVideoDriver();
             WriteAll(fd, std::string(driver ? driver : "") + "\n");
@@ -102,6 +91,12 @@ void Collect(int timeoutMs) {
 }
 
 }  // namespace
+
+bool WouldUseX11() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    return (!asked || !*asked || std::strcmp(asked, "x11") == 0) && display && *display;
+}
 
 ProbeAnswer ParseProbeAnswer(const std::string& text) {
     ProbeAnswer a;
@@ -182,14 +177,22 @@ bool AcceleratedRendererOn(int display) {
     return available;
 }
 
-void StartHardwareProbe() {
-    if (probe.child >= 0 || SDL_WasInit(SDL_INIT_VIDEO) != 0 || !SingleThreaded()) return;
+void StartHardwareProbe(std::optional<bool> serverHardwareGl) {
+    if (probe.child >= 0 || probe.answered || SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
+    // Without a graphics card's GL on the server there is nothing to load GL for: the answer is
+    // known here, and no child costs the start its fork and its own connection.
+    if (serverHardwareGl == false && !SoftwareHalAsked() && WouldUseX11()) {
+        probe.answer = ParseProbeAnswer(kNoHardwareOnX11);
+        probe.answered = true;
+        return;
+    }
+    if (!SingleThreaded()) return;
     int fds[2];
     if (pipe(fds) != 0) return;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        RunChild(fds[1]);
+        RunChild(fds[1], serverHardwareGl);
     }
     close(fds[1]);
     if (pid < 0) {
@@ -201,7 +204,7 @@ void StartHardwareProbe() {
 }
 
 std::optional<bool> ProbedHardware(const std::string& videoDriver, int display) {
-    if (probe.child < 0) return std::nullopt;
+    if (probe.child < 0 && !probe.answered) return std::nullopt;
     Collect(10'000);
     return probe.answer.For(videoDriver, display);
 }

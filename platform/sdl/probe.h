@@ -2,6 +2,7 @@
 // before SDL in the program: making an accelerated renderer loads and starts the GL driver, and a
 // game on the reference device would otherwise carry that driver's memory for the whole run. A
 // broken driver (an X error, a crash) then takes down only the child, and the answer is "none".
+// An X server without a graphics card's GL answers "none" itself, and then no child is needed.
 // The child runs while the program starts, so the answer is usually ready when it is needed.
 #pragma once
 
@@ -16,9 +17,16 @@ struct SDL_Renderer;
 
 namespace kiv::gfx::detail {
 
-// Forks the probe. Does nothing unless SDL's video is not started yet and the process has a
-// single thread (fork would be unsafe otherwise); the callers then probe in-process.
-void StartHardwareProbe();
+// Forks the probe, given what the X server said of its GL (x11::AskServer): where it offers no
+// graphics card's GL and SDL will use X11, the answer "none" is known without a child (unless
+// KIV_SOFTWARE_HAL=1 asks for GL's own name); where it offers one, the child asks GL alone;
+// nullopt (no X server asked) leaves the child to start SDL's video. Does nothing unless SDL's
+// video is not started yet and the process has a single thread (fork would be unsafe otherwise);
+// the callers then probe in-process.
+void StartHardwareProbe(std::optional<bool> serverHardwareGl = std::nullopt);
+
+// Whether SDL will start its X11 driver: none or that one is asked for, and there is a display.
+bool WouldUseX11();
 
 // The child's answer for the display, when it probed with that video driver; waits for the
 // child if it has not answered yet. A child that ended before it answered for the display

@@ -31,9 +31,13 @@ StartUp::StartUp() {
     // should the game die in full screen. Both forks need a process with one thread, so both
     // come before SDL starts any.
     if (!askedForDriver) x11::StartModeGuardian();
+    // The X server's dpi and GL extensions, asked before the probe is forked: where it has no
+    // graphics card's GL, the probe needs no child.
+    const x11::ServerFacts server =
+        !askedHeadless && gfx::detail::WouldUseX11() ? x11::AskServer() : x11::ServerFacts{};
     // On a real display (a driver named in SDL_VIDEODRIVER too), the hardware device type is
     // found out in a child process meanwhile: a broken GL driver then ends only the child.
-    if (!askedHeadless) gfx::detail::StartHardwareProbe();
+    if (!askedHeadless) gfx::detail::StartHardwareProbe(server.hardwareGl);
     // SDL's own reason ("x11 not available") tells the player nothing more. Video alone (events
     // come with it): SDL's timer subsystem, which nothing here uses, starts a thread and waits
     // for it to run, which the player waits for too (docs/performance.md).
@@ -63,7 +67,7 @@ StartUp::StartUp() {
     const bool onX11 = driver && std::strcmp(driver, "x11") == 0;
     if (onX11) {
         x11::HandleXErrorsAfterVideo();
-        dpi_ = x11::DesktopDpi();
+        dpi_ = server.dpi;
     } else {
         dpi_ = x11::kDefaultDpi;
     }

@@ -1,6 +1,7 @@
 // The program's start and its end around SDL, owned in one place because their order matters:
-// the X error handler in front of Xlib's, the mode guardian's fork and the hardware probe's
-// child (both while the process has one thread and before SDL opens the display), SDL's video,
+// the X error handler in front of Xlib's, the mode guardian's fork, the X server asked for its
+// dpi and its GL (on a connection of its own) and the hardware probe's child where one is needed
+// (both forks while the process has one thread and before SDL opens the display), SDL's video,
 // the X error handler in front of SDL's, the font match and the desktop's dpi. The end mirrors
 // it: SDL's stop, then the probe's.
 #pragma once

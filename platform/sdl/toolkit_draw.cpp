@@ -2,7 +2,6 @@
 // window, a frame per pump, and the control actions a frame records handed back to the pump.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -12,6 +11,7 @@
 
 #include "core/error.h"
 #include "platform/font.h"
+#include "platform/sdl/imgui_platform.h"
 #include "platform/sdl/probe.h"
 #include "platform/sdl/toolkit_impl.h"
 
@@ -216,7 +216,7 @@ void CoverTexts(Window& w, std::string_view extra) {
 void RunFrame(Window& w, std::vector<Action>& actions, ImVec2 mouse, uint32_t down, bool present) {
     Window::Impl& wi = w.GetImpl();
     ImGuiIO& io = ImGui::GetIO();
-    ImGui_ImplSDL2_NewFrame();
+    detail::ImGuiPlatformNewFrame();
     // The mouse as delivered to this window: a modal window elsewhere keeps it away.
     io.DisplayFramebufferScale = ImVec2(1, 1);
     io.MousePos = mouse;
@@ -263,7 +263,7 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NoMouseCursorChange;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     UsePlainStyle(static_cast<float>(tk.dpi / 96.0));
-    ImGui_ImplSDL2_InitForSDLRenderer(wi.sdl);
+    detail::ImGuiPlatformInit(wi.sdl);
     wi.glyphs.Reset();
     try {
         AddControlTexts(w);
@@ -284,7 +284,7 @@ void DestroyControlSurface(Window& w) {
     wi.imguiRenderer.reset();
     if (wi.imgui) {
         ImGui::SetCurrentContext(wi.imgui);
-        ImGui_ImplSDL2_Shutdown();
+        detail::ImGuiPlatformShutdown();
         ImGui::DestroyContext(wi.imgui);
         ImGui::SetCurrentContext(nullptr);
         wi.imgui = nullptr;
@@ -346,7 +346,7 @@ void ForwardToImGui(Window& w, const SDL_Event& e) {
     Window::Impl& wi = w.GetImpl();
     if (!wi.imgui) return;
     ImGui::SetCurrentContext(wi.imgui);
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    detail::ImGuiPlatformEvent(e);
     ImGui::SetCurrentContext(nullptr);
 }
 

@@ -1,4 +1,4 @@
-// The X side of the hardware probe: the server's extensions, and one GL context's renderer name.
+// The X side of the hardware probe: one GL context's renderer name.
 #include "platform/x11/gl_probe.h"
 
 #include <X11/Xlib.h>
@@ -25,18 +25,7 @@ using GetStringFn = const unsigned char* (*)(unsigned);
 constexpr int kGlxRgba = 4, kGlxDoubleBuffer = 5;
 constexpr unsigned kGlRenderer = 0x1F01;
 
-bool HasExtension(Display* d, const char* name) {
-    int opcode = 0, event = 0, error = 0;
-    return XQueryExtension(d, name, &opcode, &event, &error) != 0;
-}
-
 }  // namespace
-
-std::optional<bool> ServerOffersHardwareGl() {
-    DisplayPtr d(XOpenDisplay(nullptr));
-    if (!d || ScreenCount(d.get()) != 1) return std::nullopt;
-    return HasExtension(d.get(), "DRI3") || HasExtension(d.get(), "DRI2") || HasExtension(d.get(), "NV-GLX");
-}
 
 std::optional<std::string> GlRendererName() {
     // Loaded only here, in the child that asks: the game on the reference device never carries GL.

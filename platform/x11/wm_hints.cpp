@@ -5,10 +5,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 
 namespace kiv::x11 {
 namespace {
@@ -134,9 +135,16 @@ bool FrameExtents(XWindowRef window, int waitMs, int& left, int& right, int& top
         XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
         XFlush(dpy);
         // The property is read rather than its change event taken: the program's event loop
-        // wants that event too.
-        for (int waited = 0; !known && waited < waitMs; waited += 5) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // wants that event too. The read follows whatever the server sends next (the window's
+        // property changes are selected, so the manager's answer wakes it), not a fixed tick:
+        // managers answer within a millisecond or so.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (!known) {
+            const auto remaining =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (remaining <= 0) break;
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(std::min<long long>(remaining, 5)));
             known = ReadFrameExtents(dpy, xwin, extents, e);
         }
     }

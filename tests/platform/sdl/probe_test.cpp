@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -78,6 +81,31 @@ TEST(HardwareProbe, SoftwareGlCountsAsHardwareOnlyWhenAsked) {
             EXPECT_EQ(CountsAsHardware(name), !software || allowed) << name << ", KIV_SOFTWARE_HAL " << (asked ? asked : "unset");
         }
     }
+    unsetenv("KIV_SOFTWARE_HAL");
+}
+
+// An X server without a graphics card's GL answers "none" for every display without a child:
+// there is no GL to load. Asked for GL's own name (KIV_SOFTWARE_HAL=1), a child loads it.
+TEST(HardwareProbe, NoChildWhereTheServerHasNoHardwareGl) {
+    setenv("DISPLAY", ":999", 1);  // never connected to here
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("KIV_SOFTWARE_HAL");
+    StartHardwareProbe(false);
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD) << "a child was forked";
+    EXPECT_EQ(ProbedHardware("x11", 0), std::optional<bool>(false));
+    EXPECT_EQ(ProbedHardware("x11", 3), std::optional<bool>(false));
+    EXPECT_EQ(ProbedHardware("wayland", 0), std::nullopt);
+    EndHardwareProbe();
+    EXPECT_EQ(ProbedHardware("x11", 0), std::nullopt);
+
+    setenv("KIV_SOFTWARE_HAL", "1", 1);
+    StartHardwareProbe(false);
+    EXPECT_NE(waitpid(-1, nullptr, WNOHANG), -1) << "no child was forked";
+    // The child finds no server at :999 to make a GL context on: no hardware.
+    EXPECT_EQ(ProbedHardware("x11", 0), std::optional<bool>(false));
+    EndHardwareProbe();
     unsetenv("KIV_SOFTWARE_HAL");
 }
 

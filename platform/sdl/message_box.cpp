@@ -90,17 +90,19 @@ protected:
         const Toolkit::Impl& tk = *wi.toolkit;
         // Measured with the glyphs it will be drawn with: a path in Greek or Cyrillic too.
         CoverText(*this, text_);
-        ImGui::SetCurrentContext(wi.imgui);
-        ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
-        auto width = [font](std::string_view s) {
-            return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
-        };
-        SDL_Rect screen{0, 0, 800, 600};
-        if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(wi.sdl)), &screen) != 0)
-            SDL_GetDisplayBounds(0, &screen);
-        const MessageBoxLayout layout = LayoutMessageBox(text_, width, font->FontSize,
-                                                         static_cast<float>(tk.dpi / 96.0), screen.w, screen.h);
-        ImGui::SetCurrentContext(nullptr);
+        // The window's ImGui context holds the font.
+        const MessageBoxLayout layout = [&] {
+            const ImGuiScope scope(wi.imgui);
+            ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+            auto width = [font](std::string_view s) {
+                return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
+            };
+            SDL_Rect screen{0, 0, 800, 600};
+            if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(wi.sdl)), &screen) != 0)
+                SDL_GetDisplayBounds(0, &screen);
+            return LayoutMessageBox(text_, width, font->FontSize, static_cast<float>(tk.dpi / 96.0), screen.w,
+                                    screen.h);
+        }();
         auto twips = [&tk](PixelRect r) {
             return TwipsRect{ToInt32(r.left * tk.twipsPerPixel), ToInt32(r.top * tk.twipsPerPixel),
                              ToInt32(r.width * tk.twipsPerPixel), ToInt32(r.height * tk.twipsPerPixel)};

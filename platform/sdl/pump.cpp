@@ -204,7 +204,7 @@ bool DrawWindows(Toolkit::Impl& tk, bool draw) {
         for (Action& a : wi.queued) own.push_back(std::move(a));
         for (Action& a : own) actions.emplace_back(w, std::move(a));
         wi.queued.clear();
-        wi.keyInFrame = false;
+        wi.focus.KeysFrameOver();
         for (SDL_Event& e : wi.afterFrame) SDL_PushEvent(&e);
         wi.afterFrame.clear();
     }

@@ -84,13 +84,13 @@ SDL_Texture* PictureTexture(Window::Impl& wi, const PictureBox& box) {
 // Moves the keyboard focus to the item about to be drawn, with the ImGui id `id`, when the
 // keyboard asked for it there: drawn with its mark (or without one) in this very frame.
 void FocusIfAsked(Window::Impl& wi, const Control* c, ImGuiID id) {
-    if (wi.focusRequest != c) return;
+    if (!wi.focus.AskedTo(c)) return;
     ImGuiContext& g = *ImGui::GetCurrentContext();
     ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
-    g.NavDisableHighlight = !wi.requestMarked;
-    if (wi.requestMarked) g.NavDisableMouseHover = true;  // the mark, not the hover, until the mouse moves
-    wi.focusRequest = nullptr;
-    wi.focusMoved = true;
+    const bool marked = wi.focus.AskedMarked();
+    g.NavDisableHighlight = !marked;
+    if (marked) g.NavDisableMouseHover = true;  // the mark, not the hover, until the mouse moves
+    wi.focus.Arrived();
 }
 
 void DrawControls(Window& w, std::vector<Action>& actions) {
@@ -162,17 +162,7 @@ void DrawControls(Window& w, std::vector<Action>& actions) {
         }
         ImGui::PopID();
     }
-    // While a list is open the keyboard is in it, and the box keeps the focus it had; when the
-    // list closes, the focus goes back to the box.
-    const bool listOpen = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup);
-    if (!listOpen && wi.listWasOpen && !seen && wi.focused) {
-        wi.focusRequest = wi.focused;
-        wi.requestMarked = wi.focusMarked;
-    } else if (!listOpen) {
-        wi.focused = seen;
-        wi.focusMarked = seen && !g.NavDisableHighlight;
-    }
-    wi.listWasOpen = listOpen;
+    wi.focus.FrameEnded(seen, !g.NavDisableHighlight, ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup));
 }
 
 // Adds the characters of every text the window's controls show; true when any is new.
@@ -221,8 +211,7 @@ void RunFrame(Window& w, std::vector<Action>& actions, ImVec2 mouse, uint32_t do
     io.DisplayFramebufferScale = ImVec2(1, 1);
     io.MousePos = mouse;
     for (int b = 0; b < 3; ++b) io.MouseDown[b] = (down >> b) & 1u;
-    if (wi.navActivate) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
-    wi.navActivate = false;
+    if (wi.focus.TakeActivate()) io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
@@ -246,6 +235,12 @@ void RunFrame(Window& w, std::vector<Action>& actions, ImVec2 mouse, uint32_t do
 
 }  // namespace
 
+ImGuiScope::ImGuiScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+    ImGui::SetCurrentContext(context);
+}
+
+ImGuiScope::~ImGuiScope() { ImGui::SetCurrentContext(previous_); }
+
 void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     Window::Impl& wi = w.GetImpl();
     gfx::detail::ChooseSoftwareFramebuffer();
@@ -255,6 +250,8 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
         Raise(err::OutOfMemory, "Cannot draw the window \"" + w.Design().caption + "\": " + SDL_GetError());
     ResolveFont(tk, w.Design());
 
+    // Opened before the context is made: CreateContext leaves it current when none was.
+    const ImGuiScope scope(nullptr);
     wi.imgui = ImGui::CreateContext();
     ImGui::SetCurrentContext(wi.imgui);
     ImGuiIO& io = ImGui::GetIO();
@@ -265,15 +262,9 @@ void CreateControlSurface(Toolkit::Impl& tk, Window& w) {
     UsePlainStyle(static_cast<float>(tk.dpi / 96.0));
     detail::ImGuiPlatformInit(wi.sdl);
     wi.glyphs.Reset();
-    try {
-        AddControlTexts(w);
-        BuildFont(tk, wi);
-        wi.imguiRenderer = std::make_unique<ImGuiRenderer>(wi.renderer, *io.Fonts);
-    } catch (...) {
-        ImGui::SetCurrentContext(nullptr);
-        throw;
-    }
-    ImGui::SetCurrentContext(nullptr);
+    AddControlTexts(w);
+    BuildFont(tk, wi);
+    wi.imguiRenderer = std::make_unique<ImGuiRenderer>(wi.renderer, *io.Fonts);
 }
 
 void DestroyControlSurface(Window& w) {
@@ -283,10 +274,11 @@ void DestroyControlSurface(Window& w) {
     wi.pictures.clear();
     wi.imguiRenderer.reset();
     if (wi.imgui) {
-        ImGui::SetCurrentContext(wi.imgui);
-        detail::ImGuiPlatformShutdown();
-        ImGui::DestroyContext(wi.imgui);
-        ImGui::SetCurrentContext(nullptr);
+        {
+            const ImGuiScope scope(wi.imgui);
+            detail::ImGuiPlatformShutdown();
+            ImGui::DestroyContext(wi.imgui);
+        }
         wi.imgui = nullptr;
     }
     if (wi.renderer) SDL_DestroyRenderer(wi.renderer);
@@ -298,13 +290,8 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     // Pictures are made before the frame: a failure must not leave an ImGui frame half done.
     for (Control* c : w.Controls())
         if (auto* picture = dynamic_cast<PictureBox*>(c); picture && picture->Visible()) PictureTexture(wi, *picture);
-    ImGui::SetCurrentContext(wi.imgui);
-    try {
-        CoverTexts(w, {});
-    } catch (...) {
-        ImGui::SetCurrentContext(nullptr);
-        throw;
-    }
+    const ImGuiScope scope(wi.imgui);
+    CoverTexts(w, {});
     const ImVec2 now(wi.mouseX, wi.mouseY);
     // ImGui finds the item under the mouse from the previous frame's layout: a first frame
     // without presses lets a click that came before any drawing land.
@@ -322,57 +309,44 @@ void DrawControlWindow(Window& w, std::vector<Action>& actions) {
     }
     // ImGui may draw a focus moved within a frame only from the next one: drawn again at once,
     // the mark shows now, not at the next input.
-    if (wi.focusMoved) RunFrame(w, actions, now, wi.buttonsHeld, true);
-    wi.focusMoved = false;
+    if (wi.focus.Moved()) RunFrame(w, actions, now, wi.buttonsHeld, true);
+    wi.focus.WindowDrawn();
     ++wi.framesDrawn;
-    ImGui::SetCurrentContext(nullptr);
 }
 
 void CoverText(Window& w, std::string_view text) {
     Window::Impl& wi = w.GetImpl();
     if (!wi.imgui) return;
-    ImGuiContext* current = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(wi.imgui);
-    try {
-        CoverTexts(w, text);
-    } catch (...) {
-        ImGui::SetCurrentContext(current);
-        throw;
-    }
-    ImGui::SetCurrentContext(current);
+    const ImGuiScope scope(wi.imgui);
+    CoverTexts(w, text);
 }
 
 void ForwardToImGui(Window& w, const SDL_Event& e) {
     Window::Impl& wi = w.GetImpl();
     if (!wi.imgui) return;
-    ImGui::SetCurrentContext(wi.imgui);
+    const ImGuiScope scope(wi.imgui);
     detail::ImGuiPlatformEvent(e);
-    ImGui::SetCurrentContext(nullptr);
 }
 
 void ReleaseImGuiKeys(Window& w) {
     Window::Impl& wi = w.GetImpl();
     if (!wi.imgui) return;
-    ImGui::SetCurrentContext(wi.imgui);
+    const ImGuiScope scope(wi.imgui);
     ImGui::GetIO().ClearInputKeys();
-    ImGui::SetCurrentContext(nullptr);
 }
 
 void MarkFocus(Window& w) {
     Window::Impl& wi = w.GetImpl();
     if (!wi.imgui) return;
-    ImGui::SetCurrentContext(wi.imgui);
+    const ImGuiScope scope(wi.imgui);
     ImGui::GetCurrentContext()->NavDisableHighlight = false;
-    ImGui::SetCurrentContext(nullptr);
 }
 
 bool AnyPopupOpen(Window& w) {
     Window::Impl& wi = w.GetImpl();
     if (!wi.imgui) return false;
-    ImGui::SetCurrentContext(wi.imgui);
-    const bool open = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup);
-    ImGui::SetCurrentContext(nullptr);
-    return open;
+    const ImGuiScope scope(wi.imgui);
+    return ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup);
 }
 
 }  // namespace kiv

@@ -17,6 +17,7 @@
 #include "core/random.h"
 #include "platform/sdl/glyphs.h"
 #include "platform/sdl/imgui_renderer.h"
+#include "platform/sdl/keyboard_focus.h"
 #include "platform/sdl/signal_wake.h"
 #include "platform/sdl/window_place.h"
 #include "platform/settings.h"
@@ -59,17 +60,7 @@ struct Window::Impl {
     // Where the last press and release happened: ImGui sees one mouse position per frame, so
     // a click shorter than a frame is replayed at its own positions, not at a later motion's.
     float pressX = 0, pressY = 0, releaseX = 0, releaseY = 0;
-    bool navActivate = false;     // ImGui's activation for one frame: Enter in an open list, Alt+Down
-    // The keyboard focus as the last frame left it: the control ImGui's navigation is on, and
-    // whether its mark shows (the keyboard put it there; a click focuses without a mark, and then
-    // Enter still presses the default button).
-    Control* focused = nullptr;
-    bool focusMarked = false;
-    Control* focusRequest = nullptr;  // where the focus moves in the next frame
-    bool requestMarked = false;       // with its mark (Tab), or not (a window shown again)
-    bool focusMoved = false;          // the focus moved in this frame
-    bool listWasOpen = false;         // a list was open in the last frame
-    bool keyInFrame = false;          // a key went down since the last frame
+    KeyboardFocus focus;
     // Keys that were down when the window opened: pressed elsewhere, or held in the server by a
     // release sent to another window. They are not pressed here until released here.
     std::vector<SDL_Keycode> heldAtOpen;
@@ -135,6 +126,19 @@ struct Toolkit::Impl {
     // modal window draw only while frames are owed).
     void Pump(bool draw);
     void Wait();
+};
+
+// toolkit_draw.cpp: makes a window's Dear ImGui context current for a scope, and the one that was
+// current before it again after it (none, outside a frame: handlers run with no context current).
+class ImGuiScope {
+public:
+    explicit ImGuiScope(ImGuiContext* context);
+    ~ImGuiScope();
+    ImGuiScope(const ImGuiScope&) = delete;
+    ImGuiScope& operator=(const ImGuiScope&) = delete;
+
+private:
+    ImGuiContext* previous_;
 };
 
 // toolkit_draw.cpp: ImGui per window, and the frame that draws its controls. Control

@@ -18,12 +18,11 @@ bool TakesFocus(const Control* c) {
 
 // The control after (or before) the focused one, round the end; from nowhere the first (or last).
 Control* NextFocus(Window& w, bool backwards) {
-    const Window::Impl& wi = w.GetImpl();
     std::vector<Control*> order;
     for (Control* c : w.Controls())
         if (TakesFocus(c)) order.push_back(c);
     if (order.empty()) return nullptr;
-    const Control* from = wi.focusRequest ? wi.focusRequest : wi.focused;
+    const Control* from = w.GetImpl().focus.TabFrom();
     const auto it = std::find(order.begin(), order.end(), from);
     if (it == order.end()) return backwards ? order.back() : order.front();
     const size_t n = order.size(), at = static_cast<size_t>(it - order.begin());
@@ -43,12 +42,9 @@ void WatchServerReleases(Toolkit::Impl& tk) {
 }  // namespace
 
 void FocusFirstControl(Window& w) {
-    Window::Impl& wi = w.GetImpl();
-    wi.focused = wi.focusRequest = nullptr;
-    wi.focusMarked = false;
-    for (Control* c : w.Controls())
-        if (!wi.focusRequest && TakesFocus(c)) wi.focusRequest = c;
-    wi.requestMarked = false;
+    const std::vector<Control*>& controls = w.Controls();
+    const auto first = std::find_if(controls.begin(), controls.end(), TakesFocus);
+    w.GetImpl().focus.Reset(first == controls.end() ? nullptr : *first);
 }
 
 Button* KeyButton(Window& w, bool cancel) {
@@ -64,12 +60,9 @@ bool KeyWaitsForFrame(Window& w, const SDL_Event& e) {
     // ImGui reads a key as held or not once a frame, and acts on the focus the last frame left:
     // a key that comes after another within one frame waits for the next, its release included.
     // A release gets a frame of its own too, or a key pressed twice would look held.
-    if (wi.keyInFrame) {
-        wi.afterFrame.push_back(e);
-        return true;
-    }
-    wi.keyInFrame = true;
-    return false;
+    if (wi.focus.KeyFitsFrame()) return false;
+    wi.afterFrame.push_back(e);
+    return true;
 }
 
 void ControlKeyDown(Window& w, const SDL_Event& e) {
@@ -80,23 +73,22 @@ void ControlKeyDown(Window& w, const SDL_Event& e) {
         // The arrows choose, Escape closes without a change (ImGui's own); Enter takes the
         // highlighted item, which ImGui leaves to Space.
         ForwardToImGui(w, e);
-        if (IsEnter(sym)) wi.navActivate = true;
+        if (IsEnter(sym)) wi.focus.Activate();
         return;
     }
     if (sym == SDLK_TAB && !(mod & (KMOD_CTRL | KMOD_ALT))) {
-        wi.focusRequest = NextFocus(w, (mod & KMOD_SHIFT) != 0);
-        wi.requestMarked = true;
+        wi.focus.Tab(NextFocus(w, (mod & KMOD_SHIFT) != 0));
         return;
     }
-    Control* focused = wi.focusMarked ? wi.focused : nullptr;
+    Control* focused = wi.focus.MarkedControl();
     const bool arrow = sym == SDLK_DOWN || sym == SDLK_UP;
     if (arrow && (mod & KMOD_ALT) && dynamic_cast<ComboBox*>(focused)) {
-        wi.navActivate = true;  // opens it, as Space does
+        wi.focus.Activate();  // opens it, as Space does
         return;
     }
     // A closed list steps its choice, as a pick with the mouse does: its click handler runs. The
     // focus stays on it, marked or not.
-    if (auto* list = dynamic_cast<ComboBox*>(wi.focused); arrow && !(mod & KMOD_ALT) && list) {
+    if (auto* list = dynamic_cast<ComboBox*>(wi.focus.Focused()); arrow && !(mod & KMOD_ALT) && list) {
         const int32_t last = list->ListCount() - 1, at = list->ListIndex();
         const int32_t to = std::clamp(sym == SDLK_DOWN ? at + 1 : at - 1, 0, std::max(last, 0));
         if (last >= 0 && to != at) wi.queued.push_back([list, to] { list->SetListIndex(to); });
@@ -104,7 +96,7 @@ void ControlKeyDown(Window& w, const SDL_Event& e) {
     }
     // The focus a window opened with, or a click left, has no mark yet: the first Space works the
     // control all the same.
-    if (sym == SDLK_SPACE && wi.focused && !wi.focusMarked) MarkFocus(w);
+    if (sym == SDLK_SPACE && wi.focus.Focused() && !wi.focus.Marked()) MarkFocus(w);
     ForwardToImGui(w, e);
     Button* b = nullptr;
     if (IsEnter(sym)) {

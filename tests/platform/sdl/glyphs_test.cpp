@@ -76,21 +76,18 @@ TEST(GlyphSet, HoldsLatin1AndAddsTheCharactersOfOtherScriptsOnce) {
 ::testing::AssertionResult AtlasHolds(Window& w, const std::string& text) {
     Window::Impl& wi = w.GetImpl();
     if (!wi.imgui) return ::testing::AssertionFailure() << "no ImGui context";
-    ImGui::SetCurrentContext(wi.imgui);
+    const ImGuiScope scope(wi.imgui);
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     std::string missing;
     for (unsigned int cp : CodePoints(text))
         if (cp != ' ' && !font->FindGlyphNoFallback(static_cast<ImWchar>(cp))) missing += " U+" + std::to_string(cp);
-    ImGui::SetCurrentContext(nullptr);
     if (missing.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no glyph for" << missing << " of " << text;
 }
 
 ImTextureID FontTexture(Window& w) {
-    ImGui::SetCurrentContext(w.GetImpl().imgui);
-    ImTextureID id = ImGui::GetIO().Fonts->TexID;
-    ImGui::SetCurrentContext(nullptr);
-    return id;
+    const ImGuiScope scope(w.GetImpl().imgui);
+    return ImGui::GetIO().Fonts->TexID;
 }
 
 class LabelWindow : public RecordingWindow {

@@ -51,11 +51,11 @@ bool SetDialogHints(XWindowRef x, const DialogHints& hints);
 
 // Where the window's client area is on the screen: its top-left corner, the frame not counted.
 // False for no window.
-bool ClientPosition(XWindowRef window, int& x, int& y);
+bool ClientPosition(XWindowRef x, int& left, int& top);
 
 // True where a window manager runs (WindowManagerRuns) and lists the full-screen state in
 // _NET_SUPPORTED: something acts on a window's request to go full screen. False for no display.
-bool ManagerOffersFullScreen(Display* display);
+bool ManagerOffersFullScreen(Display* dpy);
 
 // True where a window manager runs on the display's default screen: one owns the ICCCM
 // selection WM_S<n> or names its check window on the root. False for no display.

@@ -25,7 +25,8 @@
 namespace {
 
 SDL_Renderer* MakeRenderer(SDL_Window* window, const std::string& kind) {
-    if (kind == "opengl" || kind == "write-gl") return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (kind == "opengl" || kind == "write-gl")
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info{};
         if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0)
@@ -56,8 +57,11 @@ double CpuSeconds() {
 class WriteFrame {
 public:
     WriteFrame(SDL_Renderer* renderer, int w, int h)
-        : renderer_(renderer), w_(w), h_(h),
-          texture_(SDL_CreateTexture(renderer, Format(SDL_RenderGetWindow(renderer)), SDL_TEXTUREACCESS_STREAMING, w, h)) {
+        : renderer_(renderer),
+          w_(w),
+          h_(h),
+          texture_(
+              SDL_CreateTexture(renderer, Format(SDL_RenderGetWindow(renderer)), SDL_TEXTUREACCESS_STREAMING, w, h)) {
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
     ~WriteFrame() {
@@ -76,7 +80,8 @@ public:
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
         const Uint32 word = 0xFF000000U | (++frame_ & 0xFFFFFFU);
-        for (int y = 0; y < h_; ++y) std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch), w_, word);
+        for (int y = 0; y < h_; ++y)
+            std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch), w_, word);
         SDL_UnlockTexture(texture_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
@@ -104,8 +109,7 @@ void Loop(SDL_Window* window, Frame& frame, double seconds, double fps) {
         frame.Draw();
         ++frames;
         ++total;
-        if (fps > 0)
-            std::this_thread::sleep_until(origin + std::chrono::duration<double>(double(total) / fps));
+        if (fps > 0) std::this_thread::sleep_until(origin + std::chrono::duration<double>(double(total) / fps));
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now - sample >= freq) {
             const std::string caption = "Frames Per Second: " + std::to_string(frames);
@@ -126,7 +130,8 @@ void Loop(SDL_Window* window, Frame& frame, double seconds, double fps) {
 
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 6) {
-        std::fprintf(stderr, "usage: %s WIDTH HEIGHT software|opengl|software-after-gl|write|write-gl SECONDS [FPS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s WIDTH HEIGHT software|opengl|software-after-gl|write|write-gl SECONDS [FPS]\n",
+                     argv[0]);
         return 2;
     }
     const int w = std::atoi(argv[1]), h = std::atoi(argv[2]);

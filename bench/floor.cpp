@@ -24,7 +24,8 @@ SDL_Texture* LoadTexture(SDL_Renderer* r, const std::string& path, int w, int h,
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int sx = (x * 2 + 1) * src->w / (w * 2), sy = (y * 2 + 1) * src->h / (h * 2);
-            Uint32 p = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * 4);
+            Uint32 p =
+                *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch + sx * 4);
             if (key && p == 0xFF000000U) p = 0;
             pixels[size_t(y) * size_t(w) + size_t(x)] = p;
         }

@@ -8,11 +8,11 @@
 #include "app/frm_main.h"
 #include "bench/floor.h"
 #include "core/clock.h"
-#include "platform/sdl/graphics.h"
-#include "platform/sdl/start_up.h"
 #include "core/controls.h"
 #include "core/random.h"
 #include "game/game.h"
+#include "platform/sdl/graphics.h"
+#include "platform/sdl/start_up.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
 #include "render/cls_kiv.h"
@@ -65,7 +65,8 @@ struct GameRig {
         adapters.SetListIndex(0);
         device.SetListIndex(std::string(renderer) == kReferenceItem ? 1 : 0);
         res.SetListIndex(0);
-        gfx = std::make_unique<ClsKiv>(*tk, [this] { return gfx::CreateSdlGraphics(clock); }, modes);
+        gfx = std::make_unique<ClsKiv>(
+            *tk, [this] { return gfx::CreateSdlGraphics(clock); }, modes);
         gfx->SetSetupLists({&adapters, &device, &res});
         gfx->Initialize(*form, 0);
         LoadTextures(*gfx, textures);

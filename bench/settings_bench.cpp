@@ -76,7 +76,8 @@ void BM_OpenSetupWindow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ModeTables modes;
-        auto Gfx = std::make_unique<ClsKiv>(*s.tk, [&s] { return gfx::CreateScriptedGraphics(s.script); }, modes);
+        auto Gfx = std::make_unique<ClsKiv>(
+            *s.tk, [&s] { return gfx::CreateScriptedGraphics(s.script); }, modes);
         auto frmEnum = std::make_unique<FrmEnum>(*s.tk, *Gfx);
         auto frmAccept = std::make_unique<FrmAccept>(*s.tk, *Gfx, *frmEnum, [] {});
         frmEnum->SetAccept(*frmAccept);

@@ -66,7 +66,8 @@ constexpr long kTopLevelEvents = StructureNotifyMask | SubstructureNotifyMask | 
 bool MayShow(Display* d, const XEvent& e, Atom netWmName) {
     switch (e.type) {
         case CreateNotify:
-            if (e.xcreatewindow.parent == DefaultRootWindow(d)) XSelectInput(d, e.xcreatewindow.window, kTopLevelEvents);
+            if (e.xcreatewindow.parent == DefaultRootWindow(d))
+                XSelectInput(d, e.xcreatewindow.window, kTopLevelEvents);
             return true;  // it may have been mapped before the selection reached the server
         case MapNotify:
         case ReparentNotify:

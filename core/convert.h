@@ -19,8 +19,7 @@ namespace convert_detail {
 template <typename T>
 inline T RoundChecked(double value) {
     const double r = std::nearbyint(value);
-    if (!(r >= double(std::numeric_limits<T>::min()) && r <= double(std::numeric_limits<T>::max())))
-        RaiseOverflow();
+    if (!(r >= double(std::numeric_limits<T>::min()) && r <= double(std::numeric_limits<T>::max()))) RaiseOverflow();
     return static_cast<T>(r);
 }
 

@@ -3,8 +3,6 @@
 
 namespace kiv {
 
-float DefaultRandom::Next() {
-    return static_cast<float>(engine_() >> 8) * (1.0f / 16777216.0f);
-}
+float DefaultRandom::Next() { return static_cast<float>(engine_() >> 8) * (1.0f / 16777216.0f); }
 
 }  // namespace kiv

@@ -45,12 +45,17 @@ constexpr uint64_t kMaxBitmapPixels = uint64_t{kMaxBitmapSquare} * kMaxBitmapSqu
 inline HRESULT OpenFailure(int errnum) {
     switch (errnum) {
         case ENOENT:
-        case ENOTDIR: return E_FILENOTFOUND;
+        case ENOTDIR:
+            return E_FILENOTFOUND;
         case EACCES:
-        case EPERM: return E_ACCESSDENIED;
-        case ELOOP: return E_NOTREGULARFILE;  // links that lead back to themselves end at no file
-        case ENOMEM: return E_OUTOFMEMORY;
-        default: return D3DXERR_INVALIDDATA;
+        case EPERM:
+            return E_ACCESSDENIED;
+        case ELOOP:
+            return E_NOTREGULARFILE;  // links that lead back to themselves end at no file
+        case ENOMEM:
+            return E_OUTOFMEMORY;
+        default:
+            return D3DXERR_INVALIDDATA;
     }
 }
 
@@ -175,8 +180,8 @@ public:
     virtual uint32_t GetAdapterModeCount(uint32_t adapter) = 0;
     virtual HRESULT EnumAdapterModes(uint32_t adapter, uint32_t mode, DisplayMode& out) = 0;
     virtual HRESULT GetAdapterDisplayMode(uint32_t adapter, DisplayMode& out) = 0;
-    virtual HRESULT CheckDeviceType(uint32_t adapter, int32_t devType, int32_t displayFormat,
-                                    int32_t backBufferFormat, int32_t windowed) = 0;
+    virtual HRESULT CheckDeviceType(uint32_t adapter, int32_t devType, int32_t displayFormat, int32_t backBufferFormat,
+                                    int32_t windowed) = 0;
     // Fails with D3DERR_NOTAVAILABLE when the device type does not exist on the adapter.
     virtual HRESULT GetDeviceCaps(uint32_t adapter, int32_t devType) = 0;
     virtual HRESULT CreateDevice(uint32_t adapter, int32_t devType, NativeWindow focusWindow, uint32_t behavior,

@@ -35,9 +35,9 @@ namespace fs = std::filesystem;
 struct FileText {
     enum State { Missing, Read, TooLarge, NotAFile, Unreadable } state = Missing;
     std::string text;
-    int errnum = 0;        // Unreadable
-    uintmax_t size = 0;    // TooLarge
-    mode_t mode = 0;       // Read, TooLarge
+    int errnum = 0;      // Unreadable
+    uintmax_t size = 0;  // TooLarge
+    mode_t mode = 0;     // Read, TooLarge
     // Which file it was, and its last change (a file saved over since is another file).
     dev_t device = 0;
     ino_t inode = 0;
@@ -115,10 +115,12 @@ std::string EmptyReason(const std::string& path, const FileText& f) {
             return "Settings file " + path + " is " + ToText(int64_t(f.size)) + " bytes, over the limit of " +
                    ToText(int64_t(SettingsStore::kMaxFileBytes)) +
                    ": read as empty; the next save keeps it beside the new file";
-        case FileText::NotAFile: return "Settings file " + path + " is not a regular file: read as empty";
+        case FileText::NotAFile:
+            return "Settings file " + path + " is not a regular file: read as empty";
         case FileText::Unreadable:
             return "Settings file " + path + " cannot be read (" + std::strerror(f.errnum) + "): read as empty";
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -134,11 +136,10 @@ std::string EmptyReason(const std::string& path, const FileText& f) {
 void CheckStorable(const SettingsStore::Entry& e) {
     auto bad = [](const std::string& s, bool isName) {
         if (s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return true;
-        if (!s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) ||
-                           std::isspace(static_cast<unsigned char>(s.back()))))
+        if (!s.empty() &&
+            (std::isspace(static_cast<unsigned char>(s.front())) || std::isspace(static_cast<unsigned char>(s.back()))))
             return true;
-        return isName ? s.empty() || s.find_first_of("[]=:;#") != std::string::npos
-                      : s.find(';') != std::string::npos;
+        return isName ? s.empty() || s.find_first_of("[]=:;#") != std::string::npos : s.find(';') != std::string::npos;
     };
     // inih keeps section names to 49 bytes and reads lines of up to INI_MAX_LINE - 3.
     const bool tooLong = e.section.size() > 49 || e.key.size() + 1 + e.value.size() > INI_MAX_LINE - 3;
@@ -235,8 +236,8 @@ void ReplaceFile(const std::string& path, const std::string& text, mode_t mode, 
         ::close(fd);
         fail("write", e);
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                         ::fsync(fileno(f)) == 0;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
     const int writeErr = errno;
     if (std::fclose(f) != 0 || !written) fail("write", written ? errno : writeErr);
     try {
@@ -347,8 +348,7 @@ int16_t SettingsStore::Values::GetInt16(const std::string& section, const std::s
     return v ? ParseInt16(*v).value_or(defaultValue) : defaultValue;
 }
 
-SettingsStore::SettingsStore(std::string baseDir)
-    : baseDir_(baseDir.empty() ? DefaultBaseDir() : std::move(baseDir)) {}
+SettingsStore::SettingsStore(std::string baseDir) : baseDir_(baseDir.empty() ? DefaultBaseDir() : std::move(baseDir)) {}
 
 std::string SettingsStore::FilePath(const std::string& app) const { return baseDir_ + "/" + app + "/settings.ini"; }
 

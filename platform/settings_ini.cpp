@@ -88,7 +88,9 @@ std::string Rewrite(const std::string& text, const Parsed& parsed, const std::ve
     }
 
     const auto& lines = parsed.lines;
-    auto lineText = [&](size_t i) { return std::string_view(text.data() + lines[i].begin, lines[i].end - lines[i].begin); };
+    auto lineText = [&](size_t i) {
+        return std::string_view(text.data() + lines[i].begin, lines[i].end - lines[i].begin);
+    };
     // A line of ours takes the line break of the line it replaces or follows.
     auto ending = [&](size_t i) { return !lineText(i).empty() && lineText(i).back() == '\r' ? "\r\n" : "\n"; };
 

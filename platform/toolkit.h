@@ -97,13 +97,13 @@ private:
 class Toolkit {
 public:
     struct Options {
-        Clock* clock = nullptr;            // null: the real clock
-        RandomSource* random = nullptr;    // null: the program's unseeded generator
-        SettingsStore* settings = nullptr; // null: the per-user store
-        std::string programFolder;         // empty: the folder of the executable
+        Clock* clock = nullptr;             // null: the real clock
+        RandomSource* random = nullptr;     // null: the program's unseeded generator
+        SettingsStore* settings = nullptr;  // null: the per-user store
+        std::string programFolder;          // empty: the folder of the executable
         // Where message boxes go as well as the screen (tests collect them here).
         std::function<void(const std::string&)> messageSink;
-        bool showMessageBoxes = true;      // false: only the sink and standard error
+        bool showMessageBoxes = true;  // false: only the sink and standard error
         // The desktop's dots per inch, which sizes the setup windows and their text; 0: what
         // start-up found the desktop to say.
         double dpi = 0;

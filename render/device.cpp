@@ -30,8 +30,7 @@ uint32_t ChosenAdapter(const ComboBox* cmbAdapters) {
 // Entry p of the mode tables, p being the selected item of the resolution list.
 void ChosenMode(const ComboBox* cmbRes, const ModeTables& modes, uint32_t& width, uint32_t& height) {
     const int32_t p = cmbRes ? cmbRes->ListIndex() : -1;
-    if (p < 0 || static_cast<size_t>(p) >= modes.ModeWidth.size() ||
-        static_cast<size_t>(p) >= modes.ModeHeight.size())
+    if (p < 0 || static_cast<size_t>(p) >= modes.ModeWidth.size() || static_cast<size_t>(p) >= modes.ModeHeight.size())
         Raise(err::SubscriptOutOfRange, "Subscript out of range: display mode " + ToText(p));
     const int32_t w = modes.ModeWidth[p], h = modes.ModeHeight[p];
     if (w < 0 || h < 0) Raise(gfx::D3DERR_INVALIDCALL, "Display mode " + ToText(p) + " has a negative size");
@@ -79,15 +78,16 @@ void ClsKiv::Initialize(Window& Form, int16_t Fullscreen) {
             settings.Windowed = 1;
         }
         std::unique_ptr<gfx::Device> device;
-        ThrowIfFailed(D3D->CreateDevice(adapter, deviceType, window, gfx::D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                        settings, device),
+        ThrowIfFailed(D3D->CreateDevice(adapter, deviceType, window, gfx::D3DCREATE_SOFTWARE_VERTEXPROCESSING, settings,
+                                        device),
                       "CreateDevice");
         if (!device) Raise(gfx::E_FAIL, "CreateDevice returned no device");
         D3DDevice = std::move(device);
 
         ThrowIfFailed(D3DDevice->SetVertexShader(gfx::FVF_TLVERTEX), "SetVertexShader");
         ThrowIfFailed(D3DDevice->SetRenderState(gfx::D3DRS_LIGHTING, 0), "SetRenderState(LIGHTING)");
-        ThrowIfFailed(D3DDevice->SetRenderState(gfx::D3DRS_SRCBLEND, gfx::D3DBLEND_SRCALPHA), "SetRenderState(SRCBLEND)");
+        ThrowIfFailed(D3DDevice->SetRenderState(gfx::D3DRS_SRCBLEND, gfx::D3DBLEND_SRCALPHA),
+                      "SetRenderState(SRCBLEND)");
         ThrowIfFailed(D3DDevice->SetRenderState(gfx::D3DRS_DESTBLEND, gfx::D3DBLEND_INVSRCALPHA),
                       "SetRenderState(DESTBLEND)");
         ThrowIfFailed(D3DDevice->SetRenderState(gfx::D3DRS_ALPHABLENDENABLE, -1), "SetRenderState(ALPHABLENDENABLE)");

@@ -27,8 +27,8 @@ void ReleaseTextures(TextureTable& Textures) {
     for (int32_t i = 1; i <= 4; ++i) Textures(i).reset();
 }
 
-void ClsKiv::GenerateTexture(std::unique_ptr<gfx::Texture>& Surface, const std::string& Filepath, int16_t W,
-                             int16_t H, int16_t ColorKey) {
+void ClsKiv::GenerateTexture(std::unique_ptr<gfx::Texture>& Surface, const std::string& Filepath, int16_t W, int16_t H,
+                             int16_t ColorKey) {
     gfx::Device& device = RequireDevice(D3DDevice);
     if (!D3DX) Raise(err::ObjectNotSet, "Object variable not set: the utility object");
     std::unique_ptr<gfx::Texture> texture;
@@ -36,9 +36,9 @@ void ClsKiv::GenerateTexture(std::unique_ptr<gfx::Texture>& Surface, const std::
     if (ColorKey == -1) {
         // Scaled with point sampling; opaque black becomes transparent black.
         hr = D3DX->CreateTextureFromFileEx(device, Filepath, static_cast<uint32_t>(int32_t{W}),
-                                           static_cast<uint32_t>(int32_t{H}), gfx::D3DX_DEFAULT, 0,
-                                           gfx::D3DFMT_UNKNOWN, gfx::D3DPOOL_MANAGED, gfx::D3DX_FILTER_POINT,
-                                           gfx::D3DX_FILTER_POINT, 0xFF000000u, texture);
+                                           static_cast<uint32_t>(int32_t{H}), gfx::D3DX_DEFAULT, 0, gfx::D3DFMT_UNKNOWN,
+                                           gfx::D3DPOOL_MANAGED, gfx::D3DX_FILTER_POINT, gfx::D3DX_FILTER_POINT,
+                                           0xFF000000u, texture);
     } else {
         hr = D3DX->CreateTextureFromFile(device, Filepath, texture);
     }
@@ -52,8 +52,7 @@ void ClsKiv::GenerateTexture(std::unique_ptr<gfx::Texture>& Surface, const std::
         Raise(err::InvalidPicture, "Invalid picture: " + Filepath + " has more pixels than " +
                                        ToText(int64_t{gfx::kMaxBitmapSquare}) + " x " +
                                        ToText(int64_t{gfx::kMaxBitmapSquare}));
-    if (hr == gfx::E_OUTOFMEMORY)
-        Raise(err::OutOfMemory, "Out of memory: not enough memory to load " + Filepath);
+    if (hr == gfx::E_OUTOFMEMORY) Raise(err::OutOfMemory, "Out of memory: not enough memory to load " + Filepath);
     ThrowIfFailed(hr, "loading the texture " + Filepath);
     if (!texture) Raise(err::InvalidPicture, "Invalid picture: " + Filepath);
     Surface = std::move(texture);

@@ -59,9 +59,9 @@ FrmAccept::FrmAccept(Toolkit& tk, ClsKiv& Gfx, FrmEnum& frmEnum, std::function<v
     OKButton.OnClick = [this] { OkAction(); };
     CancelButton.OnClick = [this] { Hide(); };
 
-    for (Control* c : std::initializer_list<Control*>{&Label1, &Label5, &LbAdapter, &Label6, &LbFullscreen, &Label2,
-                                                      &LbWidth, &Label3, &LbHeight, &Label4, &LbBPP, &Check1,
-                                                      &CancelButton, &OKButton})
+    for (Control* c :
+         std::initializer_list<Control*>{&Label1, &Label5, &LbAdapter, &Label6, &LbFullscreen, &Label2, &LbWidth,
+                                         &Label3, &LbHeight, &Label4, &LbBPP, &Check1, &CancelButton, &OKButton})
         AddControl(*c);
 }
 
@@ -69,8 +69,9 @@ void FrmAccept::Confirm() {
     const int32_t i = frmEnum_.cmbRes.ListIndex();
     const ModeTables& t = Gfx_.Modes();
     if (i < 0 || size_t(i) >= t.ModeWidth.size()) {
-        GetToolkit().MsgBox("No display mode is available, so the game cannot start. "
-                            "Choose another display adapter or renderer.");
+        GetToolkit().MsgBox(
+            "No display mode is available, so the game cannot start. "
+            "Choose another display adapter or renderer.");
         return;
     }
     LbAdapter.SetCaption(frmEnum_.cmbAdapters.Text());

@@ -64,9 +64,9 @@ FrmEnum::FrmEnum(Toolkit& tk, ClsKiv& Gfx)
     Command2.OnClick = [this] { Command2_Click(); };
     // "High Score" has no handler: pressing it does nothing.
 
-    for (Control* c : std::initializer_list<Control*>{&Picture1, &lblmisc[0], &cmbAdapters, &lblmisc[1], &cmbDevice,
-                                                      &lblmisc[2], &cmbRes, &Label1, &CmbFullscreen, &Command2,
-                                                      &Command3, &Command1})
+    for (Control* c :
+         std::initializer_list<Control*>{&Picture1, &lblmisc[0], &cmbAdapters, &lblmisc[1], &cmbDevice, &lblmisc[2],
+                                         &cmbRes, &Label1, &CmbFullscreen, &Command2, &Command3, &Command1})
         AddControl(*c);
 }
 

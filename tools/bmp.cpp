@@ -67,8 +67,7 @@ std::optional<Image> Decode(const uint8_t* data, size_t size) {
     const int32_t width = static_cast<int32_t>(Get32(data + 18));
     const int32_t rawHeight = static_cast<int32_t>(Get32(data + 22));
     if (Get16(data + 26) != 1 || Get16(data + 28) != 24 || Get32(data + 30) != 0) return std::nullopt;
-    if (width <= 0 || width > 65535 || rawHeight == 0 || rawHeight < -65535 || rawHeight > 65535)
-        return std::nullopt;
+    if (width <= 0 || width > 65535 || rawHeight == 0 || rawHeight < -65535 || rawHeight > 65535) return std::nullopt;
     const bool bottomUp = rawHeight > 0;
     const int32_t height = bottomUp ? rawHeight : -rawHeight;
     const size_t row = RowBytes(width);

@@ -59,12 +59,17 @@ Image Brick() {
         for (int x = 0; x < 32; ++x) {
             double v = 225.0;
             const int fromRight = 31 - x, fromBottom = 31 - y;
-            if (y < bevel && y <= fromRight) v = 255.0;
-            else if (x < bevel && x <= fromBottom) v = 245.0;
-            else if (fromBottom < bevel) v = 150.0;
-            else if (fromRight < bevel) v = 170.0;
+            if (y < bevel && y <= fromRight)
+                v = 255.0;
+            else if (x < bevel && x <= fromBottom)
+                v = 245.0;
+            else if (fromBottom < bevel)
+                v = 150.0;
+            else if (fromRight < bevel)
+                v = 170.0;
             // A faint grain on the face.
-            else v += ((x * 7 + y * 13) % 5) - 2.0;
+            else
+                v += ((x * 7 + y * 13) % 5) - 2.0;
             img.Set(x, y, Clamp8(v), Clamp8(v), Clamp8(v));
         }
     }
@@ -81,7 +86,9 @@ double Noise(double x, double y, int period) {
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const double fx = x - x0, fy = y - y0;
     const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto at = [&](int ix, int iy) { return Hash(((ix % period) + period) % period, ((iy % period) + period) % period); };
+    auto at = [&](int ix, int iy) {
+        return Hash(((ix % period) + period) % period, ((iy % period) + period) % period);
+    };
     const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
     const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
     return top + (bottom - top) * sy;

@@ -9,8 +9,8 @@ namespace kiv::gfx::detail {
 namespace {
 
 bool Finite(const GeoVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.r) && std::isfinite(v.g) &&
-           std::isfinite(v.b) && std::isfinite(v.u) && std::isfinite(v.v);
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b) &&
+           std::isfinite(v.u) && std::isfinite(v.v);
 }
 
 }  // namespace

@@ -110,10 +110,10 @@ void SpanSse2(uint32_t* row, const uint32_t* texRow, const int32_t* cols, int be
             if constexpr (kTextured) {
                 const __m128i tex = _mm_set_epi32(int32_t(texRow[cols[x + 3]]), int32_t(texRow[cols[x + 2]]),
                                                   int32_t(texRow[cols[x + 1]]), int32_t(texRow[cols[x]]));
-                const __m128i lo = Div255x8(
-                    _mm_mullo_epi16(_mm_unpacklo_epi8(tex, zero), _mm_unpacklo_epi8(colour, zero)));
-                const __m128i hi = Div255x8(
-                    _mm_mullo_epi16(_mm_unpackhi_epi8(tex, zero), _mm_unpackhi_epi8(colour, zero)));
+                const __m128i lo =
+                    Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(tex, zero), _mm_unpacklo_epi8(colour, zero)));
+                const __m128i hi =
+                    Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(tex, zero), _mm_unpackhi_epi8(colour, zero)));
                 src = _mm_packus_epi16(lo, hi);
             }
             __m128i* out = reinterpret_cast<__m128i*>(row + x);
@@ -125,7 +125,7 @@ void SpanSse2(uint32_t* row, const uint32_t* texRow, const int32_t* cols, int be
                     if (none == 0xFFFF) continue;
                     const __m128i dst = _mm_loadu_si128(out);
                     // Each pixel's alpha in all four of its 16-bit lanes.
-                    const __m128i a16 = _mm_packs_epi32(a, a);  // a0 a1 a2 a3 a0 a1 a2 a3
+                    const __m128i a16 = _mm_packs_epi32(a, a);         // a0 a1 a2 a3 a0 a1 a2 a3
                     const __m128i aLo = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
                     const __m128i a01 = _mm_unpacklo_epi32(aLo, aLo), a23 = _mm_unpackhi_epi32(aLo, aLo);
                     const __m128i lo = Div255x8(
@@ -237,7 +237,8 @@ bool CoversOpaquely(const DrawCommand& q, int width, int height) {
 bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
     if (a.kind != b.kind || a.image != b.image || a.blend != b.blend) return false;
     switch (a.kind) {
-        case DrawCommand::kClear: return a.clearRgb == b.clearRgb;
+        case DrawCommand::kClear:
+            return a.clearRgb == b.clearRgb;
         case DrawCommand::kQuad:
             return a.x0 == b.x0 && a.y0 == b.y0 && a.dx == b.dx && a.dy == b.dy && a.u0 == b.u0 && a.u1 == b.u1 &&
                    a.v0 == b.v0 && a.v1 == b.v1 && std::equal(&a.rgb[0][0], &a.rgb[0][0] + 12, &b.rgb[0][0]);
@@ -252,7 +253,8 @@ std::pair<int, int> Rows(const DrawCommand& q, int height) {
             const double y0 = q.y0, dy = q.dy;
             return {FirstPixel(std::min(y0, y0 + dy), 0, height), FirstPixel(std::max(y0, y0 + dy), 0, height)};
         }
-        case DrawCommand::kClear: break;
+        case DrawCommand::kClear:
+            break;
     }
     return {0, height};
 }
@@ -260,8 +262,12 @@ std::pair<int, int> Rows(const DrawCommand& q, int height) {
 void Draw(const DrawCommand& q, RasterState& s, int top, int bottom) {
     uint32_t* pixels = s.pixels.data();
     switch (q.kind) {
-        case DrawCommand::kQuad: DrawQuad(q, pixels, s.width, s.width, top, bottom, s.columns); break;
-        case DrawCommand::kClear: Fill(pixels, s.width, s.width, top, bottom, q.clearRgb); break;
+        case DrawCommand::kQuad:
+            DrawQuad(q, pixels, s.width, s.width, top, bottom, s.columns);
+            break;
+        case DrawCommand::kClear:
+            Fill(pixels, s.width, s.width, top, bottom, q.clearRgb);
+            break;
     }
 }
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace kiv::gfx::detail {
 
 // A texture's image as the rasteriser reads it: ARGB words, row by row.
@@ -24,7 +23,7 @@ struct DrawCommand {
     uint32_t clearRgb = 0;
     float x0 = 0, y0 = 0, dx = 0, dy = 0;
     float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    float rgb[4][3] = {};  // corner colours, channels 0..255
+    float rgb[4][3] = {};                      // corner colours, channels 0..255
     std::shared_ptr<const RasterImage> image;  // null: the vertex colour alone, opaque
     bool blend = false;
 };
@@ -49,8 +48,8 @@ struct RasterState {
     std::vector<uint32_t> pixels;  // width x height XRGB, rows packed
     std::vector<int32_t> columns;  // scratch
     DrawCommand backdropQuad;
-    std::vector<uint32_t> backdrop;    // empty: none kept
-    std::vector<DrawCommand> after;    // the commands after the backdrop, last time
+    std::vector<uint32_t> backdrop;  // empty: none kept
+    std::vector<DrawCommand> after;  // the commands after the backdrop, last time
     // `pixels` are the backdrop with `after` drawn over it; false when nothing is known of them.
     bool overBackdrop = false;
 };

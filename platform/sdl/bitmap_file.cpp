@@ -31,9 +31,9 @@ struct FileStream {
     int fd;
     uint64_t size;
     bool interrupted = false;
-    uint64_t at = 0;                // where the next read starts
-    uint64_t bufferAt = 0;          // the file offset of buffer[0]
-    size_t buffered = 0;            // bytes of buffer that hold the file from bufferAt
+    uint64_t at = 0;        // where the next read starts
+    uint64_t bufferAt = 0;  // the file offset of buffer[0]
+    size_t buffered = 0;    // bytes of buffer that hold the file from bufferAt
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kSlice);
 };
 
@@ -127,15 +127,30 @@ bool BitmapFits(const BitmapHeader& h, uint64_t fileSize) {
     const uint64_t width = uint64_t(h.width);
     const bool compressed = h.compression == kRle8 || h.compression == kRle4;
     switch (h.compression) {
-        case kRgb: break;
-        case kRle8: if (h.bitCount != 8) return false; break;
-        case kRle4: if (h.bitCount != 4) return false; break;
-        case kBitfields: if (h.bitCount != 16 && h.bitCount != 32) return false; break;
-        default: return false;
+        case kRgb:
+            break;
+        case kRle8:
+            if (h.bitCount != 8) return false;
+            break;
+        case kRle4:
+            if (h.bitCount != 4) return false;
+            break;
+        case kBitfields:
+            if (h.bitCount != 16 && h.bitCount != 32) return false;
+            break;
+        default:
+            return false;
     }
     switch (h.bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return false;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return false;
     }
     if (h.pixelStart >= fileSize) return false;
     const uint64_t data = fileSize - h.pixelStart;
@@ -174,8 +189,10 @@ SDL_Surface* DecodeBitmap(SDL_RWops* in, uint64_t size, TextureLimit limit, HRES
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (argb) hr = D3D_OK;
-    else if (OutOfMemory()) hr = E_OUTOFMEMORY;
+    if (argb)
+        hr = D3D_OK;
+    else if (OutOfMemory())
+        hr = E_OUTOFMEMORY;
     return argb;
 }
 

@@ -35,10 +35,7 @@ SdlTexture::~SdlTexture() {
 // ---- SdlDevice ----
 
 SdlDevice::SdlDevice(Clock& clock, const DeviceSetup& setup)
-    : setup_(setup),
-      playfield_{setup.backBufferWidth, setup.backBufferHeight},
-      clock_(clock),
-      pacer_(clock) {
+    : setup_(setup), playfield_{setup.backBufferWidth, setup.backBufferHeight}, clock_(clock), pacer_(clock) {
     SetPlayfield(setup_.window, &playfield_);
     // SDL made the renderer asked to wait for the retrace; whether it does is up to the display.
     SDL_RendererInfo info{};

@@ -119,8 +119,8 @@ struct DeviceSetup {
     SDL_Renderer* renderer = nullptr;
     bool fullscreen = false;
     int backBufferWidth = 0, backBufferHeight = 0;  // the mode's size, whatever the window's
-    bool vsyncCapable = false;  // the renderer can wait for the retrace (SDL_RenderSetVSync)
-    bool reference = false;     // strips drawn by the reference rasteriser, not by SDL
+    bool vsyncCapable = false;                      // the renderer can wait for the retrace (SDL_RenderSetVSync)
+    bool reference = false;                         // strips drawn by the reference rasteriser, not by SDL
 };
 
 class ReferenceScreen;
@@ -190,7 +190,7 @@ private:
     SDL_Texture* backing_ = nullptr;  // the back buffer of a resized window
     const SdlTexture* bound_ = nullptr;
     std::unique_ptr<ReferenceScreen> reference_;  // the reference device's; none on the hardware one
-    std::vector<Triangle> triangles_;  // scratch of each draw
+    std::vector<Triangle> triangles_;             // scratch of each draw
     std::vector<SDL_Vertex> sdlVertices_;
 };
 

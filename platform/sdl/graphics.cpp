@@ -19,9 +19,9 @@
 #include "core/clock.h"
 #include "core/convert.h"
 #include "platform/graphics.h"
-#include "platform/sdl/graphics.h"
 #include "platform/sdl/bitmap_file.h"
 #include "platform/sdl/device.h"
+#include "platform/sdl/graphics.h"
 #include "platform/sdl/modes.h"
 #include "platform/sdl/placement.h"
 #include "platform/sdl/probe.h"
@@ -82,8 +82,7 @@ std::optional<AdapterMode> ChooseFullScreenMode(int display, const PresentParame
         const int rate = static_cast<int>(c.mode.RefreshRate);
         return std::make_tuple(params.FullScreen_RefreshRateInHz != 0 &&
                                    c.mode.RefreshRate == params.FullScreen_RefreshRateInHz,
-                               c.mode.Format == params.BackBufferFormat,
-                               c.mode.RefreshRate == detail::kPassesPerSecond,
+                               c.mode.Format == params.BackBufferFormat, c.mode.RefreshRate == detail::kPassesPerSecond,
                                desktopHz > 0 ? -std::abs(rate - desktopHz) : 0, rate);
     };
     for (const AdapterMode& m : modes) {
@@ -112,8 +111,7 @@ bool SizeWindowToBackBuffer(SDL_Window* window, PresentParameters& params) {
 // window anew: only after this are its display and its full-screen state its last.
 SDL_Renderer* CreateRendererFor(SDL_Window* window, int32_t devType) {
     if (devType == D3DDEVTYPE_HAL) {
-        SDL_Renderer* renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (renderer && !detail::IsAccelerated(renderer)) {
             SDL_DestroyRenderer(renderer);
             renderer = nullptr;

@@ -165,7 +165,8 @@ MessageBoxLayout LayoutMessageBox(std::string_view text, const std::function<flo
     // A little room past the widest line, so that drawing never wraps it again.
     const int32_t tw = static_cast<int32_t>(std::ceil(textWidth)) + kSlack;
     const int32_t th = static_cast<int32_t>(std::ceil(lineHeight * static_cast<float>(lines.size())));
-    const int32_t bw = static_cast<int32_t>(std::lround(buttonWidth)), bh = static_cast<int32_t>(std::lround(buttonHeight));
+    const int32_t bw = static_cast<int32_t>(std::lround(buttonWidth)),
+                  bh = static_cast<int32_t>(std::lround(buttonHeight));
     l.clientWidth = std::max(tw, bw) + 2 * m;
     l.text = {m, m, tw, th};
     l.ok = {(l.clientWidth - bw) / 2, m + th + static_cast<int32_t>(std::lround(gap)), bw, bh};

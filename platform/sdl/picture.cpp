@@ -22,7 +22,8 @@ Picture DecodeBmp(const uint8_t* bytes, std::size_t size) {
     Picture out{rgb->w, rgb->h, std::vector<uint8_t>(static_cast<std::size_t>(rgb->w) * rgb->h * 3)};
     const auto* src = static_cast<const uint8_t*>(rgb->pixels);
     const std::size_t rowBytes = static_cast<std::size_t>(rgb->w) * 3;
-    for (int y = 0; y < rgb->h; ++y) std::memcpy(out.rgb.data() + y * rowBytes, src + std::size_t(y) * rgb->pitch, rowBytes);
+    for (int y = 0; y < rgb->h; ++y)
+        std::memcpy(out.rgb.data() + y * rowBytes, src + std::size_t(y) * rgb->pitch, rowBytes);
     SDL_FreeSurface(rgb);
     return out;
 }

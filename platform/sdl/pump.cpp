@@ -127,15 +127,22 @@ void OnMouseButtonUp(Toolkit::Impl& tk, const Target& t, const SDL_Event& e) {
 // The window an event is for; 0 for events no window takes.
 uint32_t WindowIdOf(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_WINDOWEVENT:
+            return e.window.windowID;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: return e.key.windowID;
-        case SDL_TEXTINPUT: return e.text.windowID;
-        case SDL_MOUSEMOTION: return e.motion.windowID;
+        case SDL_KEYUP:
+            return e.key.windowID;
+        case SDL_TEXTINPUT:
+            return e.text.windowID;
+        case SDL_MOUSEMOTION:
+            return e.motion.windowID;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return e.button.windowID;
-        case SDL_MOUSEWHEEL: return e.wheel.windowID;
-        default: return 0;  // SDL_QUIT included: windows close one by one through their close boxes
+        case SDL_MOUSEBUTTONUP:
+            return e.button.windowID;
+        case SDL_MOUSEWHEEL:
+            return e.wheel.windowID;
+        default:
+            return 0;  // SDL_QUIT included: windows close one by one through their close boxes
     }
 }
 
@@ -155,17 +162,30 @@ void Dispatch(Toolkit::Impl& tk, const SDL_Event& e) {
     if (input && ((modal && modal != w) || !wi.visible)) return;
 
     switch (e.type) {
-        case SDL_WINDOWEVENT: OnWindowEvent(tk, t, e.window, e); return;
-        case SDL_KEYDOWN: OnKeyDown(t, e); return;
-        case SDL_KEYUP: OnKeyUp(t, e); return;
+        case SDL_WINDOWEVENT:
+            OnWindowEvent(tk, t, e.window, e);
+            return;
+        case SDL_KEYDOWN:
+            OnKeyDown(t, e);
+            return;
+        case SDL_KEYUP:
+            OnKeyUp(t, e);
+            return;
         case SDL_TEXTINPUT:
         case SDL_MOUSEWHEEL:
             if (t.controls) ForwardToImGui(*w, e);
             return;
-        case SDL_MOUSEMOTION: OnMouseMotion(tk, t, e); return;
-        case SDL_MOUSEBUTTONDOWN: OnMouseButtonDown(tk, t, e); return;
-        case SDL_MOUSEBUTTONUP: OnMouseButtonUp(tk, t, e); return;
-        default: return;
+        case SDL_MOUSEMOTION:
+            OnMouseMotion(tk, t, e);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+            OnMouseButtonDown(tk, t, e);
+            return;
+        case SDL_MOUSEBUTTONUP:
+            OnMouseButtonUp(tk, t, e);
+            return;
+        default:
+            return;
     }
 }
 

@@ -56,7 +56,6 @@ void Toolkit::End(int status) { throw ProgramEnded{status}; }
 
 const std::string& Toolkit::AppPath() const { return impl_->appPath; }
 
-
 void Toolkit::MsgBox(const std::string& text) {
     Impl& tk = *impl_;
     std::fprintf(stderr, "%s\n", text.c_str());
@@ -70,7 +69,6 @@ void Toolkit::MsgBox(const std::string& text) {
         std::fprintf(stderr, "%s\n", FormatError(e).c_str());
     }
 }
-
 
 RandomSource& Toolkit::Random() { return *impl_->random; }
 Clock& Toolkit::GetClock() { return *impl_->clock; }

@@ -64,11 +64,11 @@ struct Window::Impl {
     // Keys that were down when the window opened: pressed elsewhere, or held in the server by a
     // release sent to another window. They are not pressed here until released here.
     std::vector<SDL_Keycode> heldAtOpen;
-    Window* owner = nullptr;          // of a modal showing, which gets the focus back without a manager
+    Window* owner = nullptr;  // of a modal showing, which gets the focus back without a manager
     int64_t framesDrawn = 0;
 
-    std::vector<Action> queued;           // injected control actions, run after the next frame
-    std::vector<SDL_Event> afterFrame;    // events to push once the next frame is drawn
+    std::vector<Action> queued;         // injected control actions, run after the next frame
+    std::vector<SDL_Event> afterFrame;  // events to push once the next frame is drawn
 
     // The window's handlers, for the pump (a nested class may call its owner's protected members).
     static void Load(Window& w) { w.OnLoad(); }
@@ -97,9 +97,9 @@ struct Toolkit::Impl {
     double twipsPerPixel = 15;
     float Pixels(double twips) const { return static_cast<float>(twips / twipsPerPixel); }
 
-    std::vector<Window*> windows;      // every live window object
-    std::vector<Window*> modalStack;   // innermost last
-    uint32_t pressWindowId = 0;        // where the last button went down, for clicks
+    std::vector<Window*> windows;     // every live window object
+    std::vector<Window*> modalStack;  // innermost last
+    uint32_t pressWindowId = 0;       // where the last button went down, for clicks
     SDL_Cursor* crosshair = nullptr;
 
     // Frames still to draw since something changed (an event, a timer that fired, an action, a

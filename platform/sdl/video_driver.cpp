@@ -31,7 +31,8 @@ std::string NoDisplayMessage(const char* display, const char* waylandDisplay) {
                waylandDisplay + "\" that WAYLAND_DISPLAY names could be opened";
     if (x) return "The display \"" + std::string(display) + "\" that DISPLAY names could not be opened";
     if (wayland)
-        return "The Wayland display \"" + std::string(waylandDisplay) + "\" that WAYLAND_DISPLAY names could not be opened";
+        return "The Wayland display \"" + std::string(waylandDisplay) +
+               "\" that WAYLAND_DISPLAY names could not be opened";
     return "No display found: set DISPLAY or run inside a desktop session";
 }
 

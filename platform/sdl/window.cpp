@@ -73,8 +73,8 @@ void ShowNativeWindow(Window& w) {
     const bool fit = !wi.positioned && !w.Design().drawsControls && !wi.toolkit->headless &&
                      wi.border != BorderStyle::None && !(SDL_GetWindowFlags(wi.sdl) & SDL_WINDOW_FULLSCREEN);
     FrameExtents frame;
-    const bool frameKnown = (place || fit) && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right,
-                                                                  frame.top, frame.bottom);
+    const bool frameKnown =
+        (place || fit) && x11::FrameExtents(X11WindowOf(wi.sdl), 300, frame.left, frame.right, frame.top, frame.bottom);
     ScreenPoint at;
     if (place) {
         at = MoveIntoUsableArea(w, frame);

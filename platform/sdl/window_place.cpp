@@ -27,7 +27,8 @@ ScreenPoint PlaceWindow(const ScreenRect& usable, int32_t clientWidth, int32_t c
                         const ScreenRect& keep) {
     const bool anyKeep = keep.width > 0 && keep.height > 0;
     return {PlaceAxis(usable.x, usable.width, frame.left, clientWidth, frame.right, keep.x, anyKeep ? keep.width : 0),
-            PlaceAxis(usable.y, usable.height, frame.top, clientHeight, frame.bottom, keep.y, anyKeep ? keep.height : 0)};
+            PlaceAxis(usable.y, usable.height, frame.top, clientHeight, frame.bottom, keep.y,
+                      anyKeep ? keep.height : 0)};
 }
 
 ClientSize FitWindow(const ScreenRect& usable, int32_t clientWidth, int32_t clientHeight, const FrameExtents& frame) {

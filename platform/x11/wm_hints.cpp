@@ -17,8 +17,8 @@ namespace {
 // The bits of the Motif hints property.
 constexpr unsigned long kHasFunctions = 1, kHasDecorations = 2;
 constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
-constexpr unsigned long kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16,
-                        kDecorMinimize = 32, kDecorMaximize = 64;
+constexpr unsigned long kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32,
+                        kDecorMaximize = 64;
 
 Atom AtomOf(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
 
@@ -32,8 +32,8 @@ bool ReadCardinal(XWindowRef x, Atom property, long& value) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(x.display, x.window, property, 0, 1, False, XA_CARDINAL, &actual, &format, &items,
-                                       &after, &data) == Success &&
+    const bool ok = XGetWindowProperty(x.display, x.window, property, 0, 1, False, XA_CARDINAL, &actual, &format,
+                                       &items, &after, &data) == Success &&
                     actual == XA_CARDINAL && format == 32 && items == 1;
     if (ok) value = *reinterpret_cast<long*>(data);
     if (data) XFree(data);
@@ -72,8 +72,7 @@ bool ManagerSupports(Display* dpy, Atom atom) {
     if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_SUPPORTED", False), 0, 4096, False,
                            XA_ATOM, &type, &format, &count, &after, &data) == Success &&
         type == XA_ATOM && format == 32)
-        for (unsigned long i = 0; i < count && !found; ++i)
-            found = reinterpret_cast<const Atom*>(data)[i] == atom;
+        for (unsigned long i = 0; i < count && !found; ++i) found = reinterpret_cast<const Atom*>(data)[i] == atom;
     if (data) XFree(data);
     return found;
 }
@@ -112,8 +111,8 @@ bool SetMotifHints(XWindowRef window, const MotifHints& hints) {
     const long words[5] = {static_cast<long>(hints.flags), static_cast<long>(hints.functions),
                            static_cast<long>(hints.decorations), static_cast<long>(hints.inputMode),
                            static_cast<long>(hints.status)};
-    XChangeProperty(dpy, window.window, atom, atom, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(words), 5);
+    XChangeProperty(dpy, window.window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(words),
+                    5);
     XFlush(dpy);
     return true;
 }
@@ -180,7 +179,8 @@ bool SetDialogHints(XWindowRef x, const DialogHints& hints) {
     Display* dpy = x.display;
     const Atom type = AtomOf(dpy, "_NET_WM_WINDOW_TYPE");
     const long dialog = static_cast<long>(AtomOf(dpy, "_NET_WM_WINDOW_TYPE_DIALOG"));
-    XChangeProperty(dpy, x.window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+    XChangeProperty(dpy, x.window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog),
+                    1);
 
     const XWindowRef owner = hints.owner;
     const bool owned = owner && owner.window != x.window;
@@ -209,8 +209,8 @@ bool SetDialogHints(XWindowRef x, const DialogHints& hints) {
     }
     const Atom state = AtomOf(dpy, "_NET_WM_STATE");
     if (count > 0)
-        XChangeProperty(dpy, x.window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states),
-                        count);
+        XChangeProperty(dpy, x.window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states), count);
     else
         XDeleteProperty(dpy, x.window, state);
     XFlush(dpy);
@@ -237,8 +237,8 @@ bool WindowManagerRuns(Display* dpy) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool named = XGetWindowProperty(dpy, RootWindow(dpy, screen), AtomOf(dpy, "_NET_SUPPORTING_WM_CHECK"), 0,
-                                          1, False, XA_WINDOW, &actual, &format, &items, &after, &data) == Success &&
+    const bool named = XGetWindowProperty(dpy, RootWindow(dpy, screen), AtomOf(dpy, "_NET_SUPPORTING_WM_CHECK"), 0, 1,
+                                          False, XA_WINDOW, &actual, &format, &items, &after, &data) == Success &&
                        actual == XA_WINDOW && items == 1;
     if (data) XFree(data);
     return named;

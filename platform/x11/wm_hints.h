@@ -39,8 +39,8 @@ bool AskToDeiconify(XWindowRef window);
 // belongs to and, when it is modal for that window, its modal state. Managers of the GNOME family
 // focus a dialog that belongs to the focused window when it maps, never a utility window.
 struct DialogHints {
-    XWindowRef owner;             // none: a dialog of its own
-    bool modal = false;           // only with an owner
+    XWindowRef owner;    // none: a dialog of its own
+    bool modal = false;  // only with an owner
     bool skipTaskbar = false;
 };
 

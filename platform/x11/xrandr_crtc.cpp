@@ -158,7 +158,8 @@ std::optional<CrtcSnapshot> DesktopCrtcAt(int32_t x, int32_t y, int32_t w, int32
     if (s) {
         const Window root = RootWindow(dpy, s->screen);
         std::vector<CrtcSnapshot> records = ReadRecords(dpy, root);
-        const auto it = std::find_if(records.begin(), records.end(), [&](const CrtcSnapshot& r) { return r.crtc == s->crtc; });
+        const auto it =
+            std::find_if(records.begin(), records.end(), [&](const CrtcSnapshot& r) { return r.crtc == s->crtc; });
         if (it != records.end() && it->mode != s->mode) {
             // Another copy switched this CRTC and has not given it back: the desktop's is the mode before.
             s = *it;

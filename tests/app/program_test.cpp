@@ -33,8 +33,8 @@ struct SpineRig : test::DummyDriverToolkit {
     // On the scripted library, unless another is given.
     explicit SpineRig(ClsKiv::RootFactory graphics = nullptr)
         : DummyDriverToolkit({.tag = "spine", .startMicros = 5'000'000, .programFolder = KIV_SOURCE_DIR}) {
-        script->adapters.push_back(gfx::ScriptedAdapter::Named(
-            "Test Adapter", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8}, {800, 600, 60, gfx::D3DFMT_X8R8G8B8}}));
+        script->adapters.push_back(gfx::ScriptedAdapter::Named("Test Adapter", {{640, 480, 60, gfx::D3DFMT_X8R8G8B8},
+                                                                                {800, 600, 60, gfx::D3DFMT_X8R8G8B8}}));
         if (!graphics) graphics = [s = script] { return gfx::CreateScriptedGraphics(s); };
         program = std::make_unique<Program>(*tk, std::move(graphics));
     }
@@ -93,14 +93,15 @@ TEST(Spine, EscapeFinishesThePassThenReleasesTexturesBeforeTheGraphicsObjects) {
     const auto names = rig.script->Names();
     // One pass, its steps in order: clear, scene, 113 sprites, four lines, end, present.
     const auto pass = Only(names, {"Clear", "BeginScene", "DrawText", "EndScene", "Present"});
-    EXPECT_EQ(pass, (std::vector<std::string>{"Clear", "BeginScene", "DrawText", "DrawText", "DrawText",
-                                              "DrawText", "EndScene", "Present"}));
+    EXPECT_EQ(pass, (std::vector<std::string>{"Clear", "BeginScene", "DrawText", "DrawText", "DrawText", "DrawText",
+                                              "EndScene", "Present"}));
     EXPECT_EQ(rig.script->Count("DrawPrimitiveUP"), 113);
     EXPECT_LT(IndexOf(names, "BeginScene"), IndexOf(names, "DrawPrimitiveUP"));
     // The Escape's pass still ran its last step: the caption shows the frame rate.
     EXPECT_EQ(rig.program->frmMain.Caption(), "Frames Per Second: 0");
     // Textures first, then device, Direct3D object and root object.
-    const auto ends = Only(rig.script->Names("Lifetime"), {"ReleaseTexture", "ReleaseDevice", "ReleaseD3D", "ReleaseDx"});
+    const auto ends =
+        Only(rig.script->Names("Lifetime"), {"ReleaseTexture", "ReleaseDevice", "ReleaseD3D", "ReleaseDx"});
     EXPECT_EQ(ends, (std::vector<std::string>{"ReleaseTexture", "ReleaseTexture", "ReleaseTexture", "ReleaseTexture",
                                               "ReleaseDevice", "ReleaseD3D", "ReleaseDx"}));
     EXPECT_EQ(rig.script->live.textures, 0);
@@ -115,7 +116,8 @@ TEST(Spine, TextLinesShowLevelFrameRateBricksAndScore) {
     std::vector<std::string> lines;
     for (const auto& c : rig.script->log)
         if (c.name == "DrawText") lines.push_back(c.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"KIV Wallsmash game - Level 1", "0 FPS", "Blocks Left: 110", "Score 0"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"KIV Wallsmash game - Level 1", "0 FPS", "Blocks Left: 110", "Score 0"}));
     const auto* score = rig.script->Last("DrawText");
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->args.at(4), 8);  // bottom-aligned
@@ -232,8 +234,10 @@ TEST_P(SignalEnds, AGameInThePumpOfThatPass) {
             const int status = rig.RunGame();
             if (status != StatusOfSignal(sig)) faults += "status " + std::to_string(status) + "; ";
             // The third pass presented, then its pump ended the run: its caption step did not run.
-            if (rig.script->Count("Present") != 3) faults += "passes presented: " + std::to_string(rig.script->Count("Present")) + "; ";
-            if (rig.program->Gfx.FrameCount != 3) faults += "frames counted: " + std::to_string(rig.program->Gfx.FrameCount) + "; ";
+            if (rig.script->Count("Present") != 3)
+                faults += "passes presented: " + std::to_string(rig.script->Count("Present")) + "; ";
+            if (rig.program->Gfx.FrameCount != 3)
+                faults += "frames counted: " + std::to_string(rig.program->Gfx.FrameCount) + "; ";
             rig.program.reset();
             const auto ends = Only(rig.script->Names("Lifetime"), {"ReleaseTexture", "ReleaseDevice"});
             if (ends.size() != 5 || ends.back() != "ReleaseDevice") faults += "release order wrong; ";

@@ -72,8 +72,10 @@ Outcome Replay(int passes) {
         }
         const GameState& g = p.Game;
         const Sprite& ball = g.Sprites[SLOT_BALL];
-        out = {g.Score,     g.Level,   g.BlocksLeft,   ball.X, ball.Y, g.Ball.DirX, g.Ball.DirY, g.BallLaunched,
-               g.Sprites[SLOT_PADDLE].W, g.Ball.Speed, losses};
+        out = {g.Score,      g.Level,        g.BlocksLeft,
+               ball.X,       ball.Y,         g.Ball.DirX,
+               g.Ball.DirY,  g.BallLaunched, g.Sprites[SLOT_PADDLE].W,
+               g.Ball.Speed, losses};
         EXPECT_EQ(n, passes + 1);
     }
     return out;
@@ -97,9 +99,10 @@ TEST(Replay, TwelveThousandPassesEndAsRecorded) {
     const Outcome o = Replay(12000);
     std::map<std::string, std::string> want = RecordedOutcome(KIV_FIXTURES_DIR "/replay/outcome_12000.txt");
     const std::map<std::string, int> got = {
-        {"score", o.score},       {"level", o.level}, {"blocks_left", o.blocksLeft}, {"ball_x", o.ballX},
-        {"ball_y", o.ballY},      {"dir_x", o.dirX},  {"dir_y", o.dirY},             {"launched", o.launched},
-        {"paddle_w", o.paddleW}, {"losses", o.losses}};
+        {"score", o.score},  {"level", o.level},       {"blocks_left", o.blocksLeft},
+        {"ball_x", o.ballX}, {"ball_y", o.ballY},      {"dir_x", o.dirX},
+        {"dir_y", o.dirY},   {"launched", o.launched}, {"paddle_w", o.paddleW},
+        {"losses", o.losses}};
     for (const auto& [name, value] : got) {
         ASSERT_TRUE(want.count(name)) << "the fixture records no " << name;
         EXPECT_EQ(std::to_string(value), want[name]) << name;

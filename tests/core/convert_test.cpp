@@ -19,10 +19,11 @@ struct RoundCase {
 
 TEST(Convert, ToInt16RoundsHalvesToEvenAndOverflowsPastTheLimits) {
     const RoundCase cases[] = {
-        {0.5, 0, false},       {1.5, 2, false},      {2.5, 2, false},        {-2.5, -2, false},
-        {-0.5, 0, false},      {3.5, 4, false},      {0.49999999, 0, false}, {87.5, 88, false},
-        {162.5, 162, false},   {32767.4, 32767, false}, {32767.5, 0, true},  {-32768.5, -32768, false},
-        {-32768.6, 0, true},   {1e300, 0, true},     {std::numeric_limits<double>::quiet_NaN(), 0, true},
+        {0.5, 0, false},         {1.5, 2, false},    {2.5, 2, false},
+        {-2.5, -2, false},       {-0.5, 0, false},   {3.5, 4, false},
+        {0.49999999, 0, false},  {87.5, 88, false},  {162.5, 162, false},
+        {32767.4, 32767, false}, {32767.5, 0, true}, {-32768.5, -32768, false},
+        {-32768.6, 0, true},     {1e300, 0, true},   {std::numeric_limits<double>::quiet_NaN(), 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -23,11 +23,11 @@ TEST_F(BallPass, StepsRoundTheSumToTheNearestEvenOnHalves) {
         int16_t expectX, expectY;
     };
     const Case cases[] = {
-        {300, 300, 2, 2, 2.0f, 302, 302},   {300, 300, 1, 1, 2.0f, 298, 298},
-        {300, 300, 0, 1, 2.0f, 300, 298},   // no sideways motion keeps X
-        {300, 300, 0, 0, 9.0f, 300, 300},   {10, 300, 2, 0, 2.5f, 12, 300},   // 12.5 -> 12
-        {11, 300, 2, 0, 2.5f, 14, 300},     // 13.5 -> 14
-        {300, 301, 0, 1, 2.5f, 300, 298},   // 298.5 -> 298
+        {300, 300, 2, 2, 2.0f, 302, 302},       {300, 300, 1, 1, 2.0f, 298, 298},
+        {300, 300, 0, 1, 2.0f, 300, 298},                                        // no sideways motion keeps X
+        {300, 300, 0, 0, 9.0f, 300, 300},       {10, 300, 2, 0, 2.5f, 12, 300},  // 12.5 -> 12
+        {11, 300, 2, 0, 2.5f, 14, 300},                                          // 13.5 -> 14
+        {300, 301, 0, 1, 2.5f, 300, 298},                                        // 298.5 -> 298
         {300, 300, 2, 2, 2.4999995f, 302, 302},
     };
     for (const auto& c : cases) {
@@ -47,7 +47,7 @@ TEST_F(BallPass, BrickHitBoxIsInclusiveAndItsMiddleColumnGoesLeft) {
         int16_t dirX;
     };
     const Case cases[] = {
-        {50, 24, true, 1}, {51, 24, true, 2}, {34, 16, true, 1}, {66, 32, true, 2},
+        {50, 24, true, 1},  {51, 24, true, 2},  {34, 16, true, 1},  {66, 32, true, 2},
         {33, 24, false, 0}, {67, 24, false, 0}, {50, 15, false, 0}, {50, 33, false, 0},
     };
     for (const auto& c : cases) {
@@ -146,10 +146,10 @@ TEST_F(BallPass, EdgesTurnAtZeroOrLessAndAtTheFullWidth) {
         int16_t x, y, dirX, dirY, expectDirX, expectDirY;
     };
     const Case cases[] = {
-        {0, 300, 1, 1, 2, 1},    {-5, 300, 1, 1, 2, 1},   {1, 300, 1, 1, 1, 1},
+        {0, 300, 1, 1, 2, 1},   {-5, 300, 1, 1, 2, 1},  {1, 300, 1, 1, 1, 1},
         {639, 300, 2, 1, 2, 1},  // still inside: the right edge turns only at ScreenWidth
-        {640, 300, 2, 1, 1, 1},  {700, 300, 2, 1, 1, 1},  {600, 0, 2, 1, 2, 2},
-        {600, -3, 2, 1, 2, 2},   {600, 1, 2, 1, 2, 1},    {0, 0, 1, 1, 2, 2},
+        {640, 300, 2, 1, 1, 1}, {700, 300, 2, 1, 1, 1}, {600, 0, 2, 1, 2, 2},
+        {600, -3, 2, 1, 2, 2},  {600, 1, 2, 1, 2, 1},   {0, 0, 1, 1, 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
@@ -205,9 +205,8 @@ TEST_F(BallPass, PaddleBandReachesEightPixelsLeftOfThePaddle) {
         int16_t dirX;
     };
     const Case cases[] = {
-        {248, 468, true, 1},  {247, 468, false, 0}, {320, 468, true, 2},  {321, 468, false, 0},
-        {288, 468, true, 1},  {289, 468, true, 2},  {300, 463, false, 0}, {300, 464, true, 2},
-        {300, 472, true, 2},  {300, 473, false, 0},
+        {248, 468, true, 1}, {247, 468, false, 0}, {320, 468, true, 2}, {321, 468, false, 0}, {288, 468, true, 1},
+        {289, 468, true, 2}, {300, 463, false, 0}, {300, 464, true, 2}, {300, 472, true, 2},  {300, 473, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);

@@ -53,5 +53,4 @@ protected:
     std::unique_ptr<GameState> g;
 };
 
-
 }  // namespace kiv::testing

@@ -105,7 +105,7 @@ TEST_F(GameInput, MouseMoveCarriesThePaddleAndTheWaitingBall) {
         {101.5f, 64, 0, 102, 134, 437}, {639.0f, 64, 0, 639, 671, 437},  // nothing clamps it
         {100.0f, -3, 0, 100, 99, 437},                                   // -3 \ 2 is -1
         {100.0f, 65, 0, 100, 132, 437}, {-20.0f, 64, 0, -20, 12, 437},
-        {100.0f, 64, 1, 100, 300, 200},                                  // in flight: left alone
+        {100.0f, 64, 1, 100, 300, 200},  // in flight: left alone
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << " W " << c.paddleW << " launched " << c.launched);
@@ -170,14 +170,19 @@ TEST_F(GameInput, TmrBlocksRegrowsOnlyForDOfTwoAtTheSinglePrecisionBounds) {
         bool regrows;
     };
     const Case cases[] = {
-        {std::nextafter(tenth, 0.0f), false}, {tenth, true},  {std::nextafter(tenth, 1.0f), true},
-        {0.13f, true},                        {std::nextafter(sixth, 0.0f), true},
-        {sixth, false},                       {std::nextafter(sixth, 1.0f), false},
-        {0.0f, false},                        {0.9999999f, false},
+        {std::nextafter(tenth, 0.0f), false},
+        {tenth, true},
+        {std::nextafter(tenth, 1.0f), true},
+        {0.13f, true},
+        {std::nextafter(sixth, 0.0f), true},
+        {sixth, false},
+        {std::nextafter(sixth, 1.0f), false},
+        {0.0f, false},
+        {0.9999999f, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << std::hexfloat << c.r << " (15r = " << std::defaultfloat
-                                          << 15.0 * double(c.r) << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << std::hexfloat << c.r << " (15r = " << std::defaultfloat << 15.0 * double(c.r) << ")");
         SetUp();
         Timer tmr("TmrBlocks", 60000);
         Brick(SLOT_FIRST_BRICK).Kind = KIND_EMPTY;
@@ -197,7 +202,7 @@ TEST_F(GameInput, TmrBlocksBringsBackTheFirstQualifyingBrickAsItWas) {
     Timer tmr("TmrBlocks", 60000);
     ScriptedRandom draws;
     for (int i = SLOT_FIRST_BRICK; i <= slot; ++i) draws.Push(0.12f);  // standing ones don't count
-    draws.Push(0.25f);  // r2, right after the regrown slot's draw
+    draws.Push(0.25f);                                                 // r2, right after the regrown slot's draw
 
     TmrBlocks_Timer(*g, draws, tmr);
     EXPECT_EQ(draws.Draws(), slot - SLOT_FIRST_BRICK + 2);

@@ -7,8 +7,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +19,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <sstream>
@@ -103,9 +103,9 @@ TEST_F(SettingsTest, OnlyDecimalSixteenBitIntegersReadAsNumbers) {
         const char* text;
         int16_t expected;
     } cases[] = {
-        {"0", 0},       {"32767", 32767}, {"-32768", -32768}, {"+5", 5},     {"  9  ", 9},  // blanks are trimmed
-        {"32768", -1},  {"-32769", -1},   {"99999999999", -1}, {"", -1},     {"abc", -1},
-        {"12x", -1},    {"1.5", -1},      {"0x10", -1},       {"- 3", -1},   {"1e3", -1},
+        {"0", 0},      {"32767", 32767}, {"-32768", -32768},  {"+5", 5},   {"  9  ", 9},  // blanks are trimmed
+        {"32768", -1}, {"-32769", -1},   {"99999999999", -1}, {"", -1},    {"abc", -1},
+        {"12x", -1},   {"1.5", -1},      {"0x10", -1},        {"- 3", -1}, {"1e3", -1},
     };
     for (const auto& c : cases) {
         WriteFile(std::string("[cmbBox]\nres=") + c.text + "\n");
@@ -172,8 +172,7 @@ TEST_F(SettingsTest, ASaveRewritesOnlyTheLinesOfItsKeys) {
          "screen=0\n[extra]\nkey = some text\n",
          "; my notes\n# more notes\n[check]\ncheck1=1\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=2\n"
          "screen=1\n[extra]\nkey = some text\n"},
-        {"missing keys go after the last line of their section",
-         "[cmbBox]\nres=5\nmine=9\n\n[other]\nx=1\n[check]\n",
+        {"missing keys go after the last line of their section", "[cmbBox]\nres=5\nmine=9\n\n[other]\nx=1\n[check]\n",
          "[cmbBox]\nres=2\nmine=9\nadapters=0\nrenderer=1\nscreen=1\n\n[other]\nx=1\n[check]\n\n[check]\ncheck1=1\n"},
         {"later lines of a key written are dropped, other keys stay",
          "[cmbBox]\nres=5\nres=6\n[check]\ncheck1=0\n[cmbBox]\nres=7\nscreen=0\n  not continued\nkeep=1\n",
@@ -231,8 +230,9 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldFileIntact) {
     rlimit small = old;
     small.rlim_cur = 8;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::optional<RuntimeError> e =
-        test::Raised([&] { store.SaveSettings("kiv", {{"cmbBox", "res", "5"}, {"cmbBox", "screen", "1"}}); });
+    const std::optional<RuntimeError> e = test::Raised([&] {
+        store.SaveSettings("kiv", {{"cmbBox", "res", "5"}, {"cmbBox", "screen", "1"}});
+    });
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldXfsz);
     ASSERT_TRUE(e) << "saved past the limit";
@@ -298,7 +298,8 @@ TEST_F(SettingsTest, AFileOverTheCapReadsAsEmptyAndASaveKeepsItAside) {
     UseDir();
     // Ten megabytes of good lines.
     std::string big = "[cmbBox]\nres=3\n";
-    for (int k = 0; big.size() < 10u << 20; ++k) big += "key" + std::to_string(k) + "=value of key " + std::to_string(k) + "\n";
+    for (int k = 0; big.size() < 10u << 20; ++k)
+        big += "key" + std::to_string(k) + "=value of key " + std::to_string(k) + "\n";
     WriteFile(big);
     testing::internal::CaptureStderr();
     const SettingsStore::Values v = store.Read("kiv");
@@ -327,7 +328,7 @@ TEST_F(SettingsTest, AFileOverTheCapReadsAsEmptyAndASaveKeepsItAside) {
     auto names = FolderEntries();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"settings.ini", "settings.ini.lock", "settings.ini.too-large",
-                                                "settings.ini.too-large-2"}));
+                                               "settings.ini.too-large-2"}));
 }
 
 TEST_F(SettingsTest, TheCapIsOneMegabyte) {
@@ -352,8 +353,8 @@ TEST_F(SettingsTest, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
     const fs::path dotfiles = fs::path(dir) / "dotfiles";
     const struct {
         const char* what;
-        fs::path link;   // what settings.ini points to
-        fs::path target; // the file behind it
+        fs::path link;    // what settings.ini points to
+        fs::path target;  // the file behind it
         bool exists;
     } cases[] = {
         {"a relative link", "../dotfiles/kiv.ini", dotfiles / "kiv.ini", true},
@@ -437,8 +438,9 @@ TEST_F(SettingsTest, ASaveRemovesTheLeftoversOfInterruptedSaves) {
     for (const char* name : {"settings.ini.tmp-AbC123", "settings.ini.tmp-zzzzzz", "settings.ini.tmp-000000"})
         std::ofstream(folder / name) << "[cmbBox]\nres=9\n";
     // Not ours, or not a file: left alone.
-    const std::vector<std::string> others = {"settings.ini.tmp-12345", "settings.ini.tmp-abcdefg", "other.ini.tmp-abcdef",
-                                             "settings.ini.tmp-a.b-c", "settings.ini.tmp-dir123"};
+    const std::vector<std::string> others = {"settings.ini.tmp-12345", "settings.ini.tmp-abcdefg",
+                                             "other.ini.tmp-abcdef", "settings.ini.tmp-a.b-c",
+                                             "settings.ini.tmp-dir123"};
     for (const auto& name : others) {
         if (name == "settings.ini.tmp-dir123")
             fs::create_directory(folder / name);
@@ -471,7 +473,8 @@ TEST_F(SettingsTest, WhatIsNotARegularFileReadsAsEmptyAndIsNotReplaced) {
         EXPECT_EQ(store.Read("kiv").Count(), 0u);  // a FIFO with no writer must not hang the read
         EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
         EXPECT_THROW(store.SaveSettings("kiv", {{"cmbBox", "res", "2"}}), RuntimeError);
-        EXPECT_EQ(fs::status(path).type(), std::string(kind) == "folder" ? fs::file_type::directory : fs::file_type::fifo);
+        EXPECT_EQ(fs::status(path).type(),
+                  std::string(kind) == "folder" ? fs::file_type::directory : fs::file_type::fifo);
     }
 }
 
@@ -522,8 +525,10 @@ TEST_F(SettingsTest, AFileThatSaysItAllAlreadyIsNotWrittenAndAFolderThatRefusesC
     const std::string saved = "; mine\n[check]\ncheck1=1\n[cmbBox]\nadapters=0\nrenderer=1\nres=2\nscreen=1\n";
     WriteFile(saved);
     const fs::path folder = fs::path(store.FilePath("kiv")).parent_path();
-    const std::vector<SettingsStore::Entry> same = {{"check", "check1", "1"},  {"cmbBox", "adapters", "0"},
-                                                    {"cmbBox", "renderer", "1"}, {"cmbBox", "res", "2"},
+    const std::vector<SettingsStore::Entry> same = {{"check", "check1", "1"},
+                                                    {"cmbBox", "adapters", "0"},
+                                                    {"cmbBox", "renderer", "1"},
+                                                    {"cmbBox", "res", "2"},
                                                     {"cmbBox", "screen", "1"}};
     const auto before = Snapshot(folder);
     store.SaveSettings("kiv", same);
@@ -564,8 +569,11 @@ TEST_F(SettingsTest, ASaveThatWouldPassTheCapKeepsTheFileAsideAndWritesItsValues
     ASSERT_EQ(comments.size(), 1'048'561u);
     WriteFile(comments);
     testing::internal::CaptureStderr();
-    store.SaveSettings("kiv", {{"check", "check1", "0"}, {"cmbBox", "adapters", "0"}, {"cmbBox", "renderer", "1"},
-                               {"cmbBox", "res", "6"}, {"cmbBox", "screen", "1"}});
+    store.SaveSettings("kiv", {{"check", "check1", "0"},
+                               {"cmbBox", "adapters", "0"},
+                               {"cmbBox", "renderer", "1"},
+                               {"cmbBox", "res", "6"},
+                               {"cmbBox", "screen", "1"}});
     testing::internal::GetCapturedStderr();
     const std::string written = ReadFile();
     EXPECT_EQ(written, "[check]\ncheck1=0\n\n[cmbBox]\nadapters=0\nrenderer=1\nres=6\nscreen=1\n");
@@ -597,7 +605,9 @@ TEST_F(SettingsTest, ADanglingLinkGetsAtMostItsOwnFileInAFolderThatIsThere) {
         fs::create_directories(folder);
         fs::create_directories(elsewhere);
         fs::create_symlink(c.target, folder / "settings.ini");
-        const std::optional<RuntimeError> e = test::Raised([&] { store.SaveSettings("kiv", {{"cmbBox", "res", "2"}}); });
+        const std::optional<RuntimeError> e = test::Raised([&] {
+            store.SaveSettings("kiv", {{"cmbBox", "res", "2"}});
+        });
         EXPECT_EQ(!e, c.saves) << (e ? e->Description() : "");
         if (e) {
             EXPECT_EQ(e->Number(), err::PathFileAccess);
@@ -693,12 +703,24 @@ TEST(SettingsLocation, FollowsXdgConfigHomeElseAUsableHomeElseTheAccountsHome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.env.xdg ? c.env.xdg : "(unset)") + " " + (c.env.home ? c.env.home : "(unset)"));
-        if (c.env.xdg) setenv("XDG_CONFIG_HOME", c.env.xdg, 1); else unsetenv("XDG_CONFIG_HOME");
-        if (c.env.home) setenv("HOME", c.env.home, 1); else unsetenv("HOME");
+        if (c.env.xdg)
+            setenv("XDG_CONFIG_HOME", c.env.xdg, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        if (c.env.home)
+            setenv("HOME", c.env.home, 1);
+        else
+            unsetenv("HOME");
         EXPECT_EQ(SettingsStore().FilePath("kiv"), c.expected);
     }
-    if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-    if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+    if (oldXdg)
+        setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace

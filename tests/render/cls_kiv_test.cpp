@@ -103,9 +103,8 @@ TEST_P(InitializeSettings, DeviceIsMadeOnTheChosenAdapterRendererAndMode) {
         if (seen) after.push_back(d);
         if (d.rfind("CreateDevice", 0) == 0) seen = true;
     }
-    EXPECT_EQ(after, (std::vector<std::string>{"SetVertexShader(452)", "SetRenderState(137,0)",
-                                               "SetRenderState(19,5)", "SetRenderState(20,6)",
-                                               "SetRenderState(27,-1)"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"SetVertexShader(452)", "SetRenderState(137,0)", "SetRenderState(19,5)",
+                                               "SetRenderState(20,6)", "SetRenderState(27,-1)"}));
     EXPECT_NE(gfx_.D3DDevice, nullptr);
     EXPECT_NE(gfx_.D3DX, nullptr);
 }
@@ -238,11 +237,11 @@ TEST_F(ClsKivTest, TextRectangleIsTwoSizesHighAndOneSizePerCharacterWide) {
         {14, 0, 96, "Score 120", 8, {0, 96, 126, 124}},
         {14, 0, 0, "KIV Wallsmash game - Level 1", 0, {0, 0, 392, 28}},
         {14, 0, 64, "", 0, {0, 64, 0, 92}},
-        {14, 20, -10, "ab", 5, {20, -10, 28, 18}},  // the right edge counts from the screen's edge
+        {14, 20, -10, "ab", 5, {20, -10, 28, 18}},           // the right edge counts from the screen's edge
         {14, 0, 0, "\xc3\xa9t\xc3\xa9", 0, {0, 0, 42, 28}},  // characters, not bytes
         // A size the object holds with decimals: halves round to the even neighbour.
-        {8.25, 0, 3, "abc", 0, {0, 3, 25, 20}},     // 24.75 -> 25, 19.5 -> 20
-        {10.25, 0, 1, "ab", 0, {0, 1, 20, 22}},     // 20.5 -> 20, 21.5 -> 22
+        {8.25, 0, 3, "abc", 0, {0, 3, 25, 20}},  // 24.75 -> 25, 19.5 -> 20
+        {10.25, 0, 1, "ab", 0, {0, 1, 20, 22}},  // 20.5 -> 20, 21.5 -> 22
     };
     for (const RectCase& c : cases) {
         gfx_.FontObj->SetSize(c.points);
@@ -378,8 +377,10 @@ TEST_F(ClsKivTest, UnreadableBitmapsAreErrorsNamingTheFile) {
             ADD_FAILURE() << "no error for " << c.call;
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.Number(), c.number);
-            if (!c.description.empty()) EXPECT_EQ(e.Description(), c.description);
-            else EXPECT_NE(e.Description().find(path), std::string::npos);
+            if (!c.description.empty())
+                EXPECT_EQ(e.Description(), c.description);
+            else
+                EXPECT_NE(e.Description().find(path), std::string::npos);
         }
         EXPECT_EQ(textures(KIND_BALL), nullptr);
     }

@@ -14,11 +14,11 @@
 #include "core/error.h"
 #include "game/game.h"
 #include "platform/sdl/graphics.h"
-#include "tests/support/read_back.h"
 #include "render/dx.h"
 #include "render/status_lines.h"
 #include "support.h"
 #include "tests/support/raised.h"
+#include "tests/support/read_back.h"
 #include "tests/support/unprivileged.h"
 #include "tools/bmp.h"
 
@@ -120,8 +120,10 @@ TEST_F(FrameTest, ClearColourShowsWhereNoSpriteCovers) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const bool inBrick = x >= 100 && x < 132 && y >= 50 && y < 66;
-            if (inBrick) other += !Near(f.At(x, y), kClear, 0);
-            else clear += Near(f.At(x, y), kClear, 0);
+            if (inBrick)
+                other += !Near(f.At(x, y), kClear, 0);
+            else
+                clear += Near(f.At(x, y), kClear, 0);
         }
     EXPECT_EQ(clear, 640 * 480 - 32 * 16);
     EXPECT_GT(other, 32 * 16 * 9 / 10);
@@ -149,9 +151,9 @@ TEST_F(FrameTest, BrickIsTintedByItsFourCornerColours) {
     Start(640, 480);
     Sprite& brick = game_->Sprites[3];
     brick = MakeSprite(KIND_BRICK, 200, 100, 64, 64, {});
-    brick.Colors[0] = {230, 40, 40};   // top left: blue on screen
-    brick.Colors[1] = {40, 230, 40};   // top right: green
-    brick.Colors[2] = {40, 40, 230};   // bottom left: red
+    brick.Colors[0] = {230, 40, 40};    // top left: blue on screen
+    brick.Colors[1] = {40, 230, 40};    // top right: green
+    brick.Colors[2] = {40, 40, 230};    // bottom left: red
     brick.Colors[3] = {230, 230, 230};  // bottom right: light grey
     const Frame f = Draw();
     const Rgb tl = f.At(204, 104), tr = f.At(259, 104), bl = f.At(204, 159), br = f.At(259, 159);
@@ -193,8 +195,7 @@ TEST_F(FrameTest, SpriteWithNegativeWidthIsNotDrawn) {
     game_->Sprites[SLOT_PADDLE].W = -40;  // narrowed past zero: spans 260..300 in the opposite winding
     const Frame culled = Draw();
     for (int y = 398; y < 410; ++y)
-        for (int x = 255; x < 305; ++x)
-            ASSERT_TRUE(Near(culled.At(x, y), without.At(x, y), 0)) << x << "," << y;
+        for (int x = 255; x < 305; ++x) ASSERT_TRUE(Near(culled.At(x, y), without.At(x, y), 0)) << x << "," << y;
 }
 
 // Ink of the text lies in the colour's hue: every pixel mixes black and 0xCCCCFF.
@@ -300,13 +301,11 @@ TEST_P(LargeFrameTest, WholeFrameDrawsAtTheMode) {
     EXPECT_GT(f.At(paddle.X + 32, paddle.Y + 2).r, 180);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LargeFrameTest,
-                         ::testing::Values(std::pair<int16_t, int16_t>{1280, 960}, std::pair<int16_t, int16_t>{1440, 900},
-                                           std::pair<int16_t, int16_t>{1920, 1080},
-                                           std::pair<int16_t, int16_t>{2560, 1440}),
-                         [](const auto& param) {
-                             return std::to_string(param.param.first) + "x" + std::to_string(param.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LargeFrameTest,
+    ::testing::Values(std::pair<int16_t, int16_t>{1280, 960}, std::pair<int16_t, int16_t>{1440, 900},
+                      std::pair<int16_t, int16_t>{1920, 1080}, std::pair<int16_t, int16_t>{2560, 1440}),
+    [](const auto& param) { return std::to_string(param.param.first) + "x" + std::to_string(param.param.second); });
 
 // Bitmaps as the real loader reads them: missing and broken files name themselves.
 TEST(FrameBitmaps, MissingOrBrokenBitmapIsAnErrorNamingTheFile) {
@@ -319,7 +318,8 @@ TEST(FrameBitmaps, MissingOrBrokenBitmapIsAnErrorNamingTheFile) {
     modes.ModeWidth[0] = 640;
     modes.ModeHeight[0] = 480;
     Window form(*harness.tk, test::GameWindowDesign());
-    ClsKiv gfx(*harness.tk, [] { return gfx::CreateSdlGraphics(); }, modes);
+    ClsKiv gfx(
+        *harness.tk, [] { return gfx::CreateSdlGraphics(); }, modes);
     test::Choices choices(1, 0, kReferenceItem, 1, 0);
     gfx.SetSetupLists(choices.Lists());
     gfx.Initialize(form, 0);

@@ -13,7 +13,6 @@ namespace {
 using gfx::DisplayMode;
 using gfx::ScriptedAdapter;
 
-
 struct Enumeration : ::testing::Test {
     SetupRig rig{{}, /*withWindows=*/false};
     ClsKiv& Gfx = *rig.Gfx;
@@ -63,7 +62,8 @@ TEST_F(Enumeration, AdaptersInNumberOrderOrNone) {
     script.adapters = {ScriptedAdapter::Named("First"), ScriptedAdapter::Named("Second")};
     adapters.AddItem("stale");
     Gfx.EnumerateAdapters(adapters);
-    EXPECT_EQ(Items(adapters), (std::vector<std::string>{"First" + std::string(507, ' '), "Second" + std::string(506, ' ')}));
+    EXPECT_EQ(Items(adapters),
+              (std::vector<std::string>{"First" + std::string(507, ' '), "Second" + std::string(506, ' ')}));
     EXPECT_EQ(Gfx.AdapterCount, 2);
     EXPECT_EQ(adapters.ListIndex(), -1);
     ExpectReleased();
@@ -84,12 +84,9 @@ TEST_F(Enumeration, RenderersOfAnAdapter) {
         gfx::HRESULT capsFailure;  // injected into GetDeviceCaps, 0 for none
         std::vector<std::string> expected;
     } cases[] = {
-        {"hardware available", 0, 0, both},
-        {"no hardware", 1, 0, refOnly},
-        {"adapter that does not exist", 7, 0, both},
-        {"no adapter selected", -1, 0, both},
-        {"other failure", 0, gfx::E_FAIL, both},
-        {"injected not-available", 0, gfx::D3DERR_NOTAVAILABLE, refOnly},
+        {"hardware available", 0, 0, both},          {"no hardware", 1, 0, refOnly},
+        {"adapter that does not exist", 7, 0, both}, {"no adapter selected", -1, 0, both},
+        {"other failure", 0, gfx::E_FAIL, both},     {"injected not-available", 0, gfx::D3DERR_NOTAVAILABLE, refOnly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,8 +127,11 @@ TEST_F(Enumeration, BitsPerPixelByFormat) {
     struct Case {
         int32_t format;
         int bpp;
-    } cases[] = {{gfx::D3DFMT_R5G6B5, 16},   {gfx::D3DFMT_X1R5G5B5, 16}, {gfx::D3DFMT_X8R8G8B8, 32},
-                 {gfx::D3DFMT_A8R8G8B8, 32}, {gfx::D3DFMT_R8G8B8, 32}};
+    } cases[] = {{gfx::D3DFMT_R5G6B5, 16},
+                 {gfx::D3DFMT_X1R5G5B5, 16},
+                 {gfx::D3DFMT_X8R8G8B8, 32},
+                 {gfx::D3DFMT_A8R8G8B8, 32},
+                 {gfx::D3DFMT_R8G8B8, 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         script.adapters = {ScriptedAdapter::Named("A", {{640, 480, 75, c.format}})};
@@ -226,10 +226,9 @@ TEST_F(Enumeration, EveryMethodCreatesAndReleasesItsOwnObjects) {
     EXPECT_EQ(script.created.dx, 3);
     EXPECT_EQ(script.created.d3d, 3);
     ExpectReleased();
-    EXPECT_EQ(script.Names("Lifetime"),
-              (std::vector<std::string>{"CreateDx", "CreateD3D", "ReleaseDx", "ReleaseD3D", "CreateDx", "CreateD3D",
-                                        "ReleaseDx", "ReleaseD3D", "CreateDx", "CreateD3D", "ReleaseDx",
-                                        "ReleaseD3D"}));
+    EXPECT_EQ(script.Names("Lifetime"), (std::vector<std::string>{"CreateDx", "CreateD3D", "ReleaseDx", "ReleaseD3D",
+                                                                  "CreateDx", "CreateD3D", "ReleaseDx", "ReleaseD3D",
+                                                                  "CreateDx", "CreateD3D", "ReleaseDx", "ReleaseD3D"}));
 }
 
 TEST_F(Enumeration, LibraryFailuresPassToTheCaller) {

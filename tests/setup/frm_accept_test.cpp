@@ -15,7 +15,6 @@ namespace {
 
 using gfx::ScriptedAdapter;
 
-
 struct Confirmation : ::testing::Test {
     SetupRig rig{TwoAdapters()};
     FrmEnum& frm = *rig.frmEnum;

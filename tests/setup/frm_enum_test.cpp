@@ -2,8 +2,8 @@
 // "High Score", "Quit" and the close box.
 #include <gtest/gtest.h>
 
-#include "core/error.h"
 #include <filesystem>
+#include "core/error.h"
 
 #include "setup_rig.h"
 #include "tests/support/file_watch.h"
@@ -123,29 +123,47 @@ TEST_F(SetupWindow, SavedValuesOutsideTheirListsReadAsMissingKeys) {
         Choice expected;
         int32_t modesListed;
     } cases[] = {
-        {"values that fit are kept", TwoAdapters(),
-         "[check]\ncheck1=1\n[cmbBox]\nadapters=1\nrenderer=0\nres=2\nscreen=1\n", {1, 0, 2, 1, 1}, 3},
-        {"the last item of each list fits", TwoAdapters(), "[cmbBox]\nadapters=0\nrenderer=1\nres=8\nscreen=1\n",
-         {0, 1, 8, 1, 0}, 9},
+        {"values that fit are kept",
+         TwoAdapters(),
+         "[check]\ncheck1=1\n[cmbBox]\nadapters=1\nrenderer=0\nres=2\nscreen=1\n",
+         {1, 0, 2, 1, 1},
+         3},
+        {"the last item of each list fits",
+         TwoAdapters(),
+         "[cmbBox]\nadapters=0\nrenderer=1\nres=8\nscreen=1\n",
+         {0, 1, 8, 1, 0},
+         9},
         {"renderer past the list", TwoAdapters(), "[cmbBox]\nrenderer=9\n", {0, 0, 0, 0, 0}, 9},
-        {"renderer past the second adapter's one", TwoAdapters(), "[cmbBox]\nadapters=1\nrenderer=1\nres=1\n",
-         {1, 0, 1, 0, 0}, 3},
+        {"renderer past the second adapter's one",
+         TwoAdapters(),
+         "[cmbBox]\nadapters=1\nrenderer=1\nres=1\n",
+         {1, 0, 1, 0, 0},
+         3},
         {"res=99 with 8 modes", eight, "[cmbBox]\nres=99\n", {0, 0, 0, 0, 0}, 8},
         {"res one past the list", TwoAdapters(), "[cmbBox]\nres=9\n", {0, 0, 0, 0, 0}, 9},
         {"res past the second adapter's modes", TwoAdapters(), "[cmbBox]\nadapters=1\nres=3\n", {1, 0, 0, 0, 0}, 3},
         {"adapter past the list", TwoAdapters(), "[cmbBox]\nadapters=2\nres=1\n", {0, 0, 1, 0, 0}, 9},
         {"adapter far past the list", TwoAdapters(), "[cmbBox]\nadapters=32767\nrenderer=1\n", {0, 1, 0, 0, 0}, 9},
         {"screen past its two items", TwoAdapters(), "[cmbBox]\nscreen=2\n", {0, 0, 0, 0, 0}, 9},
-        {"nothing selected (-1) is no item", TwoAdapters(),
-         "[cmbBox]\nadapters=-1\nrenderer=-1\nres=-1\nscreen=-1\n", {0, 0, 0, 0, 0}, 9},
-        {"other negative values", TwoAdapters(),
-         "[check]\ncheck1=-1\n[cmbBox]\nadapters=-2\nrenderer=-32768\nres=-7\nscreen=-2\n", {0, 0, 0, 0, 0}, 9},
+        {"nothing selected (-1) is no item",
+         TwoAdapters(),
+         "[cmbBox]\nadapters=-1\nrenderer=-1\nres=-1\nscreen=-1\n",
+         {0, 0, 0, 0, 0},
+         9},
+        {"other negative values",
+         TwoAdapters(),
+         "[check]\ncheck1=-1\n[cmbBox]\nadapters=-2\nrenderer=-32768\nres=-7\nscreen=-2\n",
+         {0, 0, 0, 0, 0},
+         9},
         {"check box 2", TwoAdapters(), "[check]\ncheck1=2\n[cmbBox]\nscreen=1\n", {0, 0, 0, 1, 0}, 9},
         {"check box far out", TwoAdapters(), "[check]\ncheck1=32767\n", {0, 0, 0, 0, 0}, 9},
         {"an empty list: nothing selected", noModes, "[cmbBox]\nres=4\n", {0, 0, -1, 0, 0}, 0},
         {"an empty list and no value", noModes, "", {0, 0, -1, 0, 0}, 0},
-        {"not a number reads as 0", TwoAdapters(),
-         "[check]\ncheck1=yes\n[cmbBox]\nadapters=one\nres=1.5\nscreen=1x\n", {0, 0, 0, 0, 0}, 9},
+        {"not a number reads as 0",
+         TwoAdapters(),
+         "[check]\ncheck1=yes\n[cmbBox]\nadapters=one\nres=1.5\nscreen=1x\n",
+         {0, 0, 0, 0, 0},
+         9},
         {"beyond 16 bits reads as 0", TwoAdapters(), "[cmbBox]\nadapters=65537\nres=40000\n", {0, 0, 0, 0, 0}, 9},
     };
     for (const Case& c : cases) {
@@ -168,8 +186,9 @@ TEST_F(SetupWindow, SavedValuesOutsideTheirListsReadAsMissingKeys) {
 TEST_F(SetupWindow, OneDamagedLineKeepsTheOthers) {
     // Good lines around lines that do not parse: without '=', a broken header, one longer than
     // inih's 200-byte line buffer whose tail past the buffer reads "res=0", a NUL byte.
-    rig.WriteSettings("[check]\ncheck1=1\nthis line is no setting\n[cmbBox]\nadapters=1\n[cmbBox\nrenderer=0\nres=2\n; " +
-                      std::string(197, 'x') + "res=0\n" + std::string("scr\0een=0\n", 10) + "screen=1\n");
+    rig.WriteSettings(
+        "[check]\ncheck1=1\nthis line is no setting\n[cmbBox]\nadapters=1\n[cmbBox\nrenderer=0\nres=2\n; " +
+        std::string(197, 'x') + "res=0\n" + std::string("scr\0een=0\n", 10) + "screen=1\n");
     rig.Load();
     ExpectChoice({1, 0, 2, 1, 1});
 }

@@ -62,15 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = h.store->FilePath("kiv");
     {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                      std::streamsize(size));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     h.messages.clear();
 
     auto script = std::make_shared<gfx::Script>();
     script->adapters = test::TwoAdapters();
     ModeTables modes;
-    ClsKiv Gfx(*h.tk, [script] { return gfx::CreateScriptedGraphics(script); }, modes);
+    ClsKiv Gfx(
+        *h.tk, [script] { return gfx::CreateScriptedGraphics(script); }, modes);
     FrmEnum frmEnum(*h.tk, Gfx);
     FrmAccept frmAccept(*h.tk, Gfx, frmEnum, [] { Check(false, "the game started"); });
     frmEnum.SetAccept(frmAccept);

@@ -37,7 +37,8 @@ std::vector<gfx::ScriptedAdapter> TwoAdapters() {
 SetupRig::SetupRig(std::vector<gfx::ScriptedAdapter> adapters, bool withWindows)
     : DummyDriverToolkit({.tag = "setup", .realClock = true}) {
     script->adapters = std::move(adapters);
-    Gfx = std::make_unique<ClsKiv>(*tk, [s = script] { return gfx::CreateScriptedGraphics(s); }, modes);
+    Gfx = std::make_unique<ClsKiv>(
+        *tk, [s = script] { return gfx::CreateScriptedGraphics(s); }, modes);
     if (!withWindows) return;
     frmEnum = std::make_unique<FrmEnum>(*tk, *Gfx);
     frmAccept = std::make_unique<FrmAccept>(*tk, *Gfx, *frmEnum, [this] {

@@ -19,12 +19,12 @@ namespace kiv::test {
 
 struct DummyDriverToolkit {
     struct Config {
-        std::string tag = "toolkit";        // names the temporary folder
-        uint64_t startMicros = 1'000'000;   // the manual clock's start
-        bool realClock = false;             // the program's clock instead of the manual one
-        RandomSource* random = nullptr;     // null: the scripted source below
-        std::string programFolder;          // empty: the folder of the test program
-        bool start = true;                  // false: the parts only, no start-up; Options() for a toolkit made elsewhere
+        std::string tag = "toolkit";       // names the temporary folder
+        uint64_t startMicros = 1'000'000;  // the manual clock's start
+        bool realClock = false;            // the program's clock instead of the manual one
+        RandomSource* random = nullptr;    // null: the scripted source below
+        std::string programFolder;         // empty: the folder of the test program
+        bool start = true;                 // false: the parts only, no start-up; Options() for a toolkit made elsewhere
     };
 
     DummyDriverToolkit() : DummyDriverToolkit(Config{}) {}

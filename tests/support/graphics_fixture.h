@@ -119,7 +119,6 @@ public:
     }
 
 protected:
-
     HRESULT Draw(const std::vector<TLVertex>& quad) {
         return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(TLVertex));
     }

@@ -66,10 +66,19 @@ bool InGroup(const std::string& name, const std::string& group) {
     if (group.empty()) return true;
     if (group == "Lifetime") return name.rfind("Create", 0) == 0 || name.rfind("Release", 0) == 0;
     if (group == "Device") {
-        static const std::set<std::string> notDevice = {
-            "CreateDx",         "ReleaseDx",         "CreateD3D",        "ReleaseD3D",     "CreateD3DX",
-            "ReleaseD3DX",      "GetAdapterCount",   "GetAdapterIdentifier", "GetAdapterModeCount",
-            "EnumAdapterModes", "GetAdapterDisplayMode", "CheckDeviceType", "GetDeviceCaps"};
+        static const std::set<std::string> notDevice = {"CreateDx",
+                                                        "ReleaseDx",
+                                                        "CreateD3D",
+                                                        "ReleaseD3D",
+                                                        "CreateD3DX",
+                                                        "ReleaseD3DX",
+                                                        "GetAdapterCount",
+                                                        "GetAdapterIdentifier",
+                                                        "GetAdapterModeCount",
+                                                        "EnumAdapterModes",
+                                                        "GetAdapterDisplayMode",
+                                                        "CheckDeviceType",
+                                                        "GetDeviceCaps"};
         return notDevice.count(name) == 0;
     }
     return false;
@@ -92,7 +101,8 @@ std::vector<std::string> Script::Described(const std::string& group) const {
 }
 
 int Script::Count(const std::string& name) const {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const ScriptedCall& c) { return c.name == name; }));
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [&](const ScriptedCall& c) { return c.name == name; }));
 }
 
 const ScriptedCall* Script::Last(const std::string& name) const {
@@ -171,9 +181,7 @@ public:
     std::weak_ptr<DeviceState> State() const { return state_; }
 
     HRESULT SetVertexShader(uint32_t fvf) override { return Simple("SetVertexShader", {fvf}); }
-    HRESULT SetRenderState(int32_t state, int32_t value) override {
-        return Simple("SetRenderState", {state, value});
-    }
+    HRESULT SetRenderState(int32_t state, int32_t value) override { return Simple("SetRenderState", {state, value}); }
     HRESULT Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override {
         const HRESULT hr = Simple("Clear", {flags, argb, std::llround(double(z) * 1000), stencil});
         if (hr == D3D_OK && (flags & D3DCLEAR_TARGET)) std::fill(state_->pixels.begin(), state_->pixels.end(), argb);
@@ -200,8 +208,7 @@ public:
         if (hr == D3D_OK) bound_ = t ? t->Id() : 0;
         return hr;
     }
-    HRESULT DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices,
-                            uint32_t stride) override {
+    HRESULT DrawPrimitiveUP(int32_t type, uint32_t primitiveCount, const TLVertex* vertices, uint32_t stride) override {
         HRESULT hr = s_->Injected("DrawPrimitiveUP");
         if (hr == D3D_OK && (!state_->inScene || !vertices || stride != sizeof(TLVertex))) hr = D3DERR_INVALIDCALL;
         ScriptedCall& c = s_->Record("DrawPrimitiveUP", {type, primitiveCount, stride, bound_}, hr);

@@ -39,7 +39,7 @@ struct ScriptedCall {
     std::vector<int64_t> args;
     std::string text;
     HRESULT result = D3D_OK;
-    PresentParameters present{};   // CreateDevice only
+    PresentParameters present{};     // CreateDevice only
     std::vector<TLVertex> vertices;  // DrawPrimitiveUP only
     // "SetRenderState(22,1)", "Clear(1,4278190080,0)", "DrawText(Score 0,0,96,640,480,8,4294967295)", "Present".
     // A texture is named in arguments by its serial number (1 for the first created, 0 for none).

@@ -103,8 +103,9 @@ TEST_F(Scripted, TexturesFontsAndDevicesAreCountedAndTheirReleaseLogged) {
     auto dev = MakeDevice();
     std::unique_ptr<Texture> scaled, natural, missing;
     std::unique_ptr<Font> font;
-    ASSERT_EQ(d3dx->CreateTextureFromFileEx(*dev, bmp, 32, 16, D3DX_DEFAULT, 0, 0, D3DPOOL_MANAGED, 2, 2,
-                                            0xFF000000, scaled), D3D_OK);
+    ASSERT_EQ(d3dx->CreateTextureFromFileEx(*dev, bmp, 32, 16, D3DX_DEFAULT, 0, 0, D3DPOOL_MANAGED, 2, 2, 0xFF000000,
+                                            scaled),
+              D3D_OK);
     ASSERT_EQ(d3dx->CreateTextureFromFile(*dev, bmp, natural), D3D_OK);
     EXPECT_EQ(d3dx->CreateTextureFromFile(*dev, bmp + ".none", missing), E_FILENOTFOUND);
     ASSERT_EQ(d3dx->CreateFont(*dev, {"/f/DejaVuSans.ttf", 14}, font), D3D_OK);
@@ -128,8 +129,8 @@ TEST_F(Scripted, TexturesFontsAndDevicesAreCountedAndTheirReleaseLogged) {
     EXPECT_EQ(script->Described("Lifetime"),
               (std::vector<std::string>{"ReleaseTexture(1)", "ReleaseTexture(2)", "ReleaseDevice", "ReleaseFont",
                                         "ReleaseD3D", "ReleaseDx", "ReleaseD3DX"}));
-    EXPECT_EQ(script->live.textures + script->live.devices + script->live.fonts + script->live.dx +
-                  script->live.d3d + script->live.d3dx,
+    EXPECT_EQ(script->live.textures + script->live.devices + script->live.fonts + script->live.dx + script->live.d3d +
+                  script->live.d3dx,
               0);
     std::filesystem::remove(bmp);
 }

@@ -13,7 +13,8 @@ int main() {
     std::printf("driver %s\n", SDL_GetCurrentVideoDriver());
     std::printf("name %s\n", SDL_GetDisplayName(0));
     SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) std::printf("desktop %d %d %d\n", desktop.w, desktop.h, desktop.refresh_rate);
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        std::printf("desktop %d %d %d\n", desktop.w, desktop.h, desktop.refresh_rate);
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode m{};

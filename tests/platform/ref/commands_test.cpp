@@ -22,8 +22,8 @@ struct RectangleCase {
     const char* name;
     float w, h;
     int32_t cull;
-    bool recorded;   // the call's answer
-    size_t appended; // commands it appended
+    bool recorded;    // the call's answer
+    size_t appended;  // commands it appended
 };
 
 TEST(RecordRectangle, CullsByWindingAndDropsZeroArea) {

@@ -60,9 +60,13 @@ TEST(RasteriserTest, AFrameDrawnOverTheLastIsTheFrameDrawnFromNothing) {
     const std::vector<Step> steps = {
         {"first frame", {Clear(0x102030), back, brick1, brick2, ball, paddle}, true},
         {"nothing changed", {Clear(0x102030), back, brick1, brick2, ball, paddle}, false},
-        {"the ball moved onto a brick", {Clear(0x102030), back, brick1, brick2, Quad(8, 3, 6, 6, keyed), paddle}, false},
+        {"the ball moved onto a brick",
+         {Clear(0x102030), back, brick1, brick2, Quad(8, 3, 6, 6, keyed), paddle},
+         false},
         {"a brick gone", {Clear(0x102030), back, brick2, Quad(8, 4, 6, 6, keyed), paddle}, false},
-        {"a quad added", {Clear(0x102030), back, brick2, Quad(8, 4, 6, 6, keyed), paddle, Quad(20, 12, 9, 8, nullptr, 40)}, false},
+        {"a quad added",
+         {Clear(0x102030), back, brick2, Quad(8, 4, 6, 6, keyed), paddle, Quad(20, 12, 9, 8, nullptr, 40)},
+         false},
         {"a clear after the backdrop", {Clear(0x102030), back, brick2, Clear(0x445566), paddle}, true},
         {"the backdrop's colour changed", {Clear(0x102030), Quad(0, 0, kW, kH, opaque, 120), brick2, paddle}, true},
         {"the backdrop's image changed", {Clear(0x102030), Quad(0, 0, kW, kH, other, 120), brick2, paddle}, true},
@@ -71,7 +75,9 @@ TEST(RasteriserTest, AFrameDrawnOverTheLastIsTheFrameDrawnFromNothing) {
         // The kept backdrop is copied whole: the frame before was not drawn over it.
         {"a backdrop kept from before", {Clear(0x102030), Quad(0, 0, kW, kH, other, 120), brick1}, true},
         {"the backdrop only", {Clear(0x102030), Quad(0, 0, kW, kH, other, 120)}, false},
-        {"commands past the edges", {Quad(0, 0, kW, kH, other, 120), Quad(-5, -5, 9, 9, keyed), Quad(35, 27, 9, 9, keyed)}, false},
+        {"commands past the edges",
+         {Quad(0, 0, kW, kH, other, 120), Quad(-5, -5, 9, 9, keyed), Quad(35, 27, 9, 9, keyed)},
+         false},
     };
     RasterState kept;
     ResizeFrame(kept, kW, kH);
@@ -94,8 +100,7 @@ TEST(RasteriserTest, AFrameDrawnOverTheLastIsTheFrameDrawnFromNothing) {
             if (i > 0) {
                 EXPECT_LT(changed[i - 1].y1, r.y0) << "sorted and apart";
             }
-            for (int y = r.y0; y < r.y1; ++y)
-                std::copy_n(kept.pixels.begin() + y * kW, kW, screen.begin() + y * kW);
+            for (int y = r.y0; y < r.y1; ++y) std::copy_n(kept.pixels.begin() + y * kW, kW, screen.begin() + y * kW);
             rows += r.y1 - r.y0;
         }
         EXPECT_EQ(screen, fresh.pixels) << "the changed rows bring a copy up to date";

@@ -32,9 +32,9 @@ TEST_F(DeviceTest, ClearFillsTheWholeFrameAndIgnoresTheColoursAlpha) {
 }
 
 struct ModulateCase {
-    uint32_t texel;       // the bitmap's colour
-    uint32_t vertex;      // the colour word of all four corners
-    uint32_t expected;    // what the frame shows
+    uint32_t texel;     // the bitmap's colour
+    uint32_t vertex;    // the colour word of all four corners
+    uint32_t expected;  // what the frame shows
 };
 
 class ModulateTest : public GraphicsTest, public ::testing::WithParamInterface<ModulateCase> {};
@@ -63,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModulateCase{0xFFFFFFFF, 0x00FFFFFF, 0xFFFFFFFF},
         // R 50, G 255, B 255 packed as R + 256 G + 65536 B reads as red 255, green 255, blue 50.
         ModulateCase{0xFFFFFFFF, 50 + 256 * 255 + 65536 * 255, 0xFFFFFF32},
-        ModulateCase{0xFFC86432, 0x00804020, 0xFF641906},
-        ModulateCase{0xFF80FF40, 0x00000000, 0xFF000000}));
+        ModulateCase{0xFFC86432, 0x00804020, 0xFF641906}, ModulateCase{0xFF80FF40, 0x00000000, 0xFF000000}));
 
 struct CullCase {
     float w, h;
@@ -96,8 +95,7 @@ TEST_P(CullTest, CounterClockwiseStripsAreCulledByDefault) {
 INSTANTIATE_TEST_SUITE_P(Windings, CullTest,
                          ::testing::Values(CullCase{20, 20, 0, true}, CullCase{-20, 20, 0, false},
                                            CullCase{20, -20, 0, false}, CullCase{-20, -20, 0, true},
-                                           CullCase{-20, 20, D3DCULL_NONE, true},
-                                           CullCase{20, 20, D3DCULL_CW, false},
+                                           CullCase{-20, 20, D3DCULL_NONE, true}, CullCase{20, 20, D3DCULL_CW, false},
                                            CullCase{-20, 20, D3DCULL_CW, true}));
 
 TEST_F(DeviceTest, TransparentBlackCornersShowWhatLiesBeneath) {
@@ -123,11 +121,11 @@ TEST_F(DeviceTest, TransparentBlackCornersShowWhatLiesBeneath) {
     Draw(Quad(40, 8, 16, 16, 0x00FFFFFF));
     device->EndScene();
     Frame f = Read();
-    EXPECT_EQ(f.At(9, 9), 0xFFFF0000U);     // keyed corner: the background
+    EXPECT_EQ(f.At(9, 9), 0xFFFF0000U);  // keyed corner: the background
     EXPECT_EQ(f.At(22, 22), 0xFFFF0000U);
-    EXPECT_EQ(f.At(16, 16), 0xFFFFFFFFU);   // middle of the sprite
+    EXPECT_EQ(f.At(16, 16), 0xFFFFFFFFU);  // middle of the sprite
     EXPECT_EQ(f.At(16, 9), 0xFFFFFFFFU);
-    EXPECT_EQ(f.At(41, 9), 0xFF000000U);    // without a colour key the corner stays opaque black
+    EXPECT_EQ(f.At(41, 9), 0xFF000000U);  // without a colour key the corner stays opaque black
     EXPECT_EQ(f.At(48, 16), 0xFFFFFFFFU);
 }
 

@@ -59,16 +59,16 @@ TEST(ModesTest, SdlFormatsMapToTheLibrarysCodes) {
 
 TEST(ModesTest, ModesSortByWidthHeightDepthThenRefresh) {
     auto mode = [](uint32_t w, uint32_t h, int32_t f, uint32_t hz) { return AdapterMode{{w, h, hz, f}, {}}; };
-    std::vector<AdapterMode> modes = {
-        mode(1024, 768, D3DFMT_X8R8G8B8, 75), mode(640, 480, D3DFMT_X8R8G8B8, 60), mode(1024, 768, D3DFMT_R5G6B5, 60),
-        mode(800, 600, D3DFMT_X8R8G8B8, 60),  mode(1024, 600, D3DFMT_X8R8G8B8, 60), mode(1024, 768, D3DFMT_X8R8G8B8, 60),
-        mode(640, 400, D3DFMT_R5G6B5, 70)};
+    std::vector<AdapterMode> modes = {mode(1024, 768, D3DFMT_X8R8G8B8, 75), mode(640, 480, D3DFMT_X8R8G8B8, 60),
+                                      mode(1024, 768, D3DFMT_R5G6B5, 60),   mode(800, 600, D3DFMT_X8R8G8B8, 60),
+                                      mode(1024, 600, D3DFMT_X8R8G8B8, 60), mode(1024, 768, D3DFMT_X8R8G8B8, 60),
+                                      mode(640, 400, D3DFMT_R5G6B5, 70)};
     SortModes(modes);
     std::vector<std::tuple<uint32_t, uint32_t, int32_t, uint32_t>> got;
     for (const auto& m : modes) got.emplace_back(m.mode.Width, m.mode.Height, m.mode.Format, m.mode.RefreshRate);
     const std::vector<std::tuple<uint32_t, uint32_t, int32_t, uint32_t>> want = {
-        {640, 400, D3DFMT_R5G6B5, 70},    {640, 480, D3DFMT_X8R8G8B8, 60},  {800, 600, D3DFMT_X8R8G8B8, 60},
-        {1024, 600, D3DFMT_X8R8G8B8, 60}, {1024, 768, D3DFMT_R5G6B5, 60},   {1024, 768, D3DFMT_X8R8G8B8, 60},
+        {640, 400, D3DFMT_R5G6B5, 70},    {640, 480, D3DFMT_X8R8G8B8, 60}, {800, 600, D3DFMT_X8R8G8B8, 60},
+        {1024, 600, D3DFMT_X8R8G8B8, 60}, {1024, 768, D3DFMT_R5G6B5, 60},  {1024, 768, D3DFMT_X8R8G8B8, 60},
         {1024, 768, D3DFMT_X8R8G8B8, 75}};
     EXPECT_EQ(got, want);
 }

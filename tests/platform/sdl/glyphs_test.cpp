@@ -49,9 +49,9 @@ TEST(GlyphSet, HoldsLatin1AndAddsTheCharactersOfOtherScriptsOnce) {
         {kTurkish, true},
         {kGreek, true},
         {kCyrillic, true},
-        {kPolish + kCyrillic, false},  // nothing new any more
+        {kPolish + kCyrillic, false},      // nothing new any more
         {std::string("ok\0Ж", 5), false},  // the text ends at a zero byte, as a padded item does
-        {"\xFF\xFE\xC3", true},  // broken UTF-8 is the replacement character, and stops nothing
+        {"\xFF\xFE\xC3", true},            // broken UTF-8 is the replacement character, and stops nothing
     };
     GlyphSet set;
     for (const auto& c : cases) EXPECT_EQ(set.Add(c.text), c.adds) << c.text;

@@ -60,21 +60,30 @@ uint32_t Checks(int x, int y) { return ((x / 2 + y / 2) % 2) ? 0xFFF0E0D0U : 0xF
 
 const GoldenCase kCases[] = {
     // Texture times four corner colours, interpolated over each of the two triangles.
-    {"modulated_corners", 64, 48, {0, 0},
+    {"modulated_corners",
+     64,
+     48,
+     {0, 0},
      [](GoldenTest& t) {
          auto tex = t.Load("c.bmp", 8, 8, Checks);
          t.Bind(tex);
          t.Strip(GraphicsTest::Quad(8, 6, 48, 36, 0x00FFFFFF, 0x00FF4010, 0x0020C0FF, 0x00808080));
      }},
     // No texture bound: the vertex colours alone, opaque.
-    {"untextured", 48, 32, {0, 0},
+    {"untextured",
+     48,
+     32,
+     {0, 0},
      [](GoldenTest& t) {
          t.Unbind();
          t.Strip(GraphicsTest::Quad(4, 4, 40, 24, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF));
      }},
     // A 16 x 16 keyed bitmap scaled to 16 x 16 and drawn at 9 x 9 like the ball: transparent
     // black corners show the quad beneath.
-    {"keyed_ball_over_background", 32, 32, {0, 0},
+    {"keyed_ball_over_background",
+     32,
+     32,
+     {0, 0},
      [](GoldenTest& t) {
          auto under = t.Load("u.bmp", 4, 4, [](int x, int) { return x < 2 ? 0xFF2060A0U : 0xFFA06020U; });
          auto ball = t.Load(
@@ -87,7 +96,10 @@ const GoldenCase kCases[] = {
          t.Strip(GraphicsTest::Quad(11, 11, 9, 9, 0x00FFFFFF));
      }},
     // A brick's 32 texel rows on 16 pixel rows and 32 columns on 32: every other row is read.
-    {"brick_rows_halved", 40, 24, {0, 0},
+    {"brick_rows_halved",
+     40,
+     24,
+     {0, 0},
      [](GoldenTest& t) {
          auto brick = t.Load("k.bmp", 32, 32, [](int x, int y) {
              return 0xFF000000U | uint32_t(y * 8) << 16 | uint32_t(x * 8) << 8 | uint32_t((x + y) % 3 * 100);
@@ -96,7 +108,10 @@ const GoldenCase kCases[] = {
          t.Strip(GraphicsTest::Quad(4, 4, 32, 16, 0x00C8A064, 0x0064C8A0, 0x00A064C8, 0x00FFFFFF));
      }},
     // Mirrored sprites (counter-clockwise) are culled, a doubly mirrored one is drawn.
-    {"culled_windings", 64, 32, {0, 0},
+    {"culled_windings",
+     64,
+     32,
+     {0, 0},
      [](GoldenTest& t) {
          t.Unbind();
          t.Strip(GraphicsTest::Quad(28, 4, -24, 24, 0x00FF0000));
@@ -105,7 +120,10 @@ const GoldenCase kCases[] = {
      }},
     // Quads reaching past every edge of the target are cut off there, their colours and texels
     // where the whole quad puts them.
-    {"clipped_at_the_edges", 48, 40, {0, 0},
+    {"clipped_at_the_edges",
+     48,
+     40,
+     {0, 0},
      [](GoldenTest& t) {
          auto tex = t.Load("e.bmp", 8, 8, Checks);
          t.Bind(tex);
@@ -113,14 +131,20 @@ const GoldenCase kCases[] = {
          t.Strip(GraphicsTest::Quad(30, 26, 30, 20, 0x00FFFFFF, 0x00FF0000, 0x0000FF00, 0x000000FF));
      }},
     // Fractional corners: pixel centres decide which pixels a quad covers.
-    {"fractional_corners", 32, 32, {0, 0},
+    {"fractional_corners",
+     32,
+     32,
+     {0, 0},
      [](GoldenTest& t) {
          t.Unbind();
          t.Strip(GraphicsTest::Quad(3.5f, 3.25f, 10.5f, 9.75f, 0x00FFA000));
          t.Strip(GraphicsTest::Quad(16.49f, 16.51f, 12.02f, 11.0f, 0x0000A0FF));
      }},
     // Text over a quad, and a quad drawn after the text covering part of it.
-    {"text_between_quads", 120, 40, {0, 0},
+    {"text_between_quads",
+     120,
+     40,
+     {0, 0},
      [](GoldenTest& t) {
          std::unique_ptr<Font> font;
          ASSERT_EQ(t.Utility().CreateFont(t.Dev(), FontHandle{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 14},
@@ -164,8 +188,8 @@ TEST_P(GoldenTest, FrameMatchesItsReferenceImage) {
     int beyond = 0, worst = 0;
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
-            const uint32_t want =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(reference->pixels) + y * reference->pitch)[x];
+            const uint32_t want = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(reference->pixels) +
+                                                                    y * reference->pitch)[x];
             const int d = ColourDistance(f.At(uint32_t(x), uint32_t(y)), want);
             worst = std::max(worst, d);
             if (d > c.tolerance.levels && beyond++ < 5)

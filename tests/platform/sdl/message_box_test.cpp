@@ -162,7 +162,7 @@ TEST(ToolkitScale, TwipsPerPixelFollowTheDpi) {
         double dpi;
         float twipsPerPixel;
         int32_t width, height;
-    // 5310 / 12 = 442.5 rounds to the even 442.
+        // 5310 / 12 = 442.5 rounds to the even 442.
     } cases[] = {{96, 15, 381, 354}, {144, 10, 572, 531}, {192, 7.5f, 762, 708}, {120, 12, 476, 442}};
     float font96 = 0;
     for (const auto& c : cases) {

@@ -58,9 +58,8 @@ TEST(PassPacer, SixtyASecondOnEveryRetrace) {
         uint32_t retraceHz;
         uint64_t workMicros;
     };
-    const Case cases[] = {{0, 0},     {0, 2'000},   {0, 15'000}, {60, 1'000}, {63, 1'000},
-                          {75, 3'000}, {85, 3'000}, {91, 3'000}, {120, 8'000}, {144, 2'000},
-                          {240, 10'000}};
+    const Case cases[] = {{0, 0},      {0, 2'000},  {0, 15'000},  {60, 1'000},  {63, 1'000},  {75, 3'000},
+                          {85, 3'000}, {91, 3'000}, {120, 8'000}, {144, 2'000}, {240, 10'000}};
     for (const Case& c : cases) {
         ManualClock clock(123'456'789);
         PassPacer pacer(clock);
@@ -70,8 +69,7 @@ TEST(PassPacer, SixtyASecondOnEveryRetrace) {
         for (int n : seconds) EXPECT_EQ(n, 60) << c.retraceHz << " Hz, work " << c.workMicros << " us";
         // The whole run: 720 passes take 12 seconds, to within a refresh.
         const double span = double(clock.NowMicros() - shown.front());
-        EXPECT_NEAR(span, 12.0 * kSecond, c.retraceHz ? kSecond / c.retraceHz + 1 : 1)
-            << c.retraceHz << " Hz";
+        EXPECT_NEAR(span, 12.0 * kSecond, c.retraceHz ? kSecond / c.retraceHz + 1 : 1) << c.retraceHz << " Hz";
     }
 }
 
@@ -137,8 +135,8 @@ TEST(PassPacer, UnevenWorkStillGivesSixtyASecond) {
 }
 
 TEST(PassPacer, RetraceOnlyAtSixtyHertzAndAbove) {
-    const std::pair<uint32_t, bool> cases[] = {{0, true},   {48, false}, {50, false}, {59, false}, {60, true},
-                                               {75, true},  {85, true},  {144, true}, {240, true}};
+    const std::pair<uint32_t, bool> cases[] = {{0, true},  {48, false}, {50, false}, {59, false}, {60, true},
+                                               {75, true}, {85, true},  {144, true}, {240, true}};
     for (const auto& [hz, vsync] : cases) EXPECT_EQ(PresentsWithVsync(hz), vsync) << hz << " Hz";
 }
 
@@ -152,9 +150,9 @@ TEST(RetraceWatch, AWaitThatHoldsTheGameUnderSixtyIsGivenUp) {
         uint64_t stallMicros;
         bool givenUp;
     };
-    const Case cases[] = {{50, 1'000, 0, true},       {48, 12'000, 0, true},    {56, 2'000, 0, true},
-                          {60, 1'000, 0, false},      {63, 1'000, 0, false},    {75, 3'000, 0, false},
-                          {85, 3'000, 0, false},      {144, 2'000, 0, false},   {60, 15'000, 0, false},
+    const Case cases[] = {{50, 1'000, 0, true},        {48, 12'000, 0, true},      {56, 2'000, 0, true},
+                          {60, 1'000, 0, false},       {63, 1'000, 0, false},      {75, 3'000, 0, false},
+                          {85, 3'000, 0, false},       {144, 2'000, 0, false},     {60, 15'000, 0, false},
                           {60, 1'000, 500'000, false}, {85, 3'000, 250'000, false}};
     for (const Case& c : cases) {
         ManualClock clock(55'555);

@@ -37,16 +37,16 @@ TEST(HardwareProbe, AChildCutOffAnswersNoHardware) {
         std::optional<bool> display0, display1;
     };
     const Case cases[] = {
-        {"", false, false},                      // died before its first line
-        {"x11", false, false},                   // ... in the middle of it
-        {"x11\n", false, false},                 // died probing display 0
-        {"x11\n1", true, false},                 // display 0 done, died probing display 1
-        {"x11\n10\n", true, false},              // finished
-        {"x11\n1\n", true, std::nullopt},        // finished, saw one display
+        {"", false, false},                             // died before its first line
+        {"x11", false, false},                          // ... in the middle of it
+        {"x11\n", false, false},                        // died probing display 0
+        {"x11\n1", true, false},                        // display 0 done, died probing display 1
+        {"x11\n10\n", true, false},                     // finished
+        {"x11\n1\n", true, std::nullopt},               // finished, saw one display
         {"wayland\n11\n", std::nullopt, std::nullopt},  // finished with another driver
-        {"x11\n1*\n", true, true},                // one answer for the X server's every display
+        {"x11\n1*\n", true, true},                      // one answer for the X server's every display
         {"x11\n0*\n", false, false},
-        {"x11\n1*", true, true},                   // ... complete with its "*"
+        {"x11\n1*", true, true},  // ... complete with its "*"
     };
     for (const Case& c : cases) {
         const ProbeAnswer a = ParseProbeAnswer(c.said);
@@ -78,7 +78,8 @@ TEST(HardwareProbe, SoftwareGlCountsAsHardwareOnlyWhenAsked) {
         EXPECT_EQ(SoftwareHalAsked(), allowed) << (asked ? asked : "unset");
         for (const auto& [name, software] : names) {
             EXPECT_EQ(IsSoftwareGlRenderer(name), software) << name;
-            EXPECT_EQ(CountsAsHardware(name), !software || allowed) << name << ", KIV_SOFTWARE_HAL " << (asked ? asked : "unset");
+            EXPECT_EQ(CountsAsHardware(name), !software || allowed)
+                << name << ", KIV_SOFTWARE_HAL " << (asked ? asked : "unset");
         }
     }
     unsetenv("KIV_SOFTWARE_HAL");

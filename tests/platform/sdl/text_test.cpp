@@ -122,13 +122,12 @@ TEST_P(PlacementTest, FormatFlagsPlaceTheLineInItsRectangle) {
     EXPECT_EQ(placed.bottom - reference.bottom, GetParam().dy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, PlacementTest,
-                         ::testing::Values(PlacementCase{DT_RIGHT, 280 - kLineWidth, 0},
-                                           PlacementCase{DT_CENTER, (280 - kLineWidth) / 2, 0},
-                                           PlacementCase{DT_BOTTOM, 0, 100 - kLineHeight},
-                                           PlacementCase{DT_VCENTER, 0, (100 - kLineHeight) / 2},
-                                           PlacementCase{DT_BOTTOM | DT_RIGHT | DT_SINGLELINE, 280 - kLineWidth,
-                                                         100 - kLineHeight}));
+INSTANTIATE_TEST_SUITE_P(
+    Flags, PlacementTest,
+    ::testing::Values(PlacementCase{DT_RIGHT, 280 - kLineWidth, 0}, PlacementCase{DT_CENTER, (280 - kLineWidth) / 2, 0},
+                      PlacementCase{DT_BOTTOM, 0, 100 - kLineHeight},
+                      PlacementCase{DT_VCENTER, 0, (100 - kLineHeight) / 2},
+                      PlacementCase{DT_BOTTOM | DT_RIGHT | DT_SINGLELINE, 280 - kLineWidth, 100 - kLineHeight}));
 
 TEST_F(TextTest, BottomFlagPutsTheLinesBottomOnTheRectanglesBottom) {
     // Descenders reach down to the line's bottom edge, which sits on the rectangle's.

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/error.h"
-#include "tests/support/toolkit_fixture.h"
 #include "platform/sdl/toolkit_impl.h"
+#include "tests/support/toolkit_fixture.h"
 #include "tests/support/toolkit_input.h"
 
 namespace kiv::test {

@@ -61,8 +61,8 @@ protected:
 };
 
 TEST_F(KeyboardTest, StrokesPressWorkAndChooseTheFocusedControl) {
-    const Stroke tab{key::Tab}, backTab{key::Tab, kShift}, enter{key::Return}, space{key::Space},
-        escape{key::Escape}, down{key::Down}, up{key::Up}, altDown{key::Down, kAlt};
+    const Stroke tab{key::Tab}, backTab{key::Tab, kShift}, enter{key::Return}, space{key::Space}, escape{key::Escape},
+        down{key::Down}, up{key::Up}, altDown{key::Down, kAlt};
     struct Case {
         const char* what;
         std::vector<Stroke> strokes;
@@ -75,15 +75,19 @@ TEST_F(KeyboardTest, StrokesPressWorkAndChooseTheFocusedControl) {
         {"Enter with no button focused presses the default button", {enter}, {"Ok"}, 0},
         {"Escape presses the cancel button", {escape}, {"Cancel"}, 0},
         {"Space on the unmarked first control opens the list, and nothing is chosen", {space}, {}, 0},
-        {"the first Space works the first control: the list opens, Down, Enter takes", {space, down, enter},
-         {"list=1"}, 0},
+        {"the first Space works the first control: the list opens, Down, Enter takes",
+         {space, down, enter},
+         {"list=1"},
+         0},
         {"Down on the closed list chooses the next item, as a pick does", {down}, {"list=1"}, 0},
         {"Down on the closed list keeps the focus on it", {down, tab, enter}, {"list=1", "Ok"}, 0},
         {"Up on the closed list's first item changes nothing", {up}, {}, 0},
         {"Down on the closed list stops at its last item", {down, down, down, up}, {"list=1", "list=2", "list=1"}, 0},
         {"Up on the open list's first item stays there", {tab, backTab, space, up, enter}, {"list=0"}, 0},
-        {"Down past the open list's last item stays there", {tab, backTab, space, down, down, down, enter},
-         {"list=2"}, 0},
+        {"Down past the open list's last item stays there",
+         {tab, backTab, space, down, down, down, enter},
+         {"list=2"},
+         0},
         {"Enter on the focused check box presses the default button", {tab, enter}, {"Ok"}, 0},
         {"Enter presses the focused Cancel", {tab, tab, enter}, {"Cancel"}, 0},
         {"Enter presses the focused Ok", {tab, tab, tab, enter}, {"Ok"}, 0},
@@ -97,8 +101,10 @@ TEST_F(KeyboardTest, StrokesPressWorkAndChooseTheFocusedControl) {
         {"Alt+Down opens the list", {tab, backTab, altDown, down, down, enter}, {"list=2"}, 0},
         {"Escape closes the list unchanged and presses nothing", {tab, backTab, space, down, escape}, {}, 0},
         {"after the list, Enter presses the default", {tab, backTab, space, down, escape, enter}, {"Ok"}, 0},
-        {"the list keeps the focus after a pick", {tab, backTab, space, down, enter, tab, tab, enter},
-         {"list=1", "Cancel"}, 0},
+        {"the list keeps the focus after a pick",
+         {tab, backTab, space, down, enter, tab, tab, enter},
+         {"list=1", "Cancel"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

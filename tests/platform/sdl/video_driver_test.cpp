@@ -30,14 +30,16 @@ TEST(NoDisplayMessage, NamesTheDisplaysThatCouldNotBeOpened) {
     };
     for (const MessageCase& c : cases)
         EXPECT_EQ(NoDisplayMessage(c.display, c.wayland), c.message)
-            << "DISPLAY=" << (c.display ? c.display : "(unset)") << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)");
+            << "DISPLAY=" << (c.display ? c.display : "(unset)")
+            << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)");
 }
 
 TEST(UnknownDriverMessage, NamesADriverThatDoesNotExistAndListsThoseThatShowSomething) {
     for (const char* known : {"x11", "X11", "dummy", "nonsense,x11", "wayland"})
         EXPECT_EQ(UnknownDriverMessage(known), "") << known;
     const std::string message = UnknownDriverMessage("nonsense");
-    EXPECT_EQ(message.rfind("There is no video driver \"nonsense\" that SDL_VIDEODRIVER names; the drivers are: ", 0), 0u)
+    EXPECT_EQ(message.rfind("There is no video driver \"nonsense\" that SDL_VIDEODRIVER names; the drivers are: ", 0),
+              0u)
         << message;
     EXPECT_NE(message.find("x11"), std::string::npos) << message;
     EXPECT_EQ(message.find("dummy"), std::string::npos) << message;
@@ -76,8 +78,8 @@ struct DriverCase {
 
 TEST(PreferX11WithoutWayland, AsksForX11OnlyWhereNoWaylandAndNoDriverIsNamed) {
     const DriverCase cases[] = {
-        {nullptr, nullptr, "x11"},     // an X-only desktop
-        {"", "", "x11"},               // empty counts as unset
+        {nullptr, nullptr, "x11"},        // an X-only desktop
+        {"", "", "x11"},                  // empty counts as unset
         {nullptr, "wayland-0", nullptr},  // a Wayland session: SDL chooses
         {"wayland", nullptr, nullptr},    // a named driver is the caller's
         {"dummy", nullptr, nullptr},

@@ -34,11 +34,18 @@ TEST_F(DialogFocusTest, ADialogTellsItsKindOwnerStatesAndTheOwnersLastInput) {
         std::vector<std::string> states;
     };
     const Case cases[] = {
-        {"modal for its owner, out of the taskbar", true, true, true,
+        {"modal for its owner, out of the taskbar",
+         true,
+         true,
+         true,
          {"_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}},
         {"owned, not modal, in the taskbar", true, false, false, {}},
         {"no owner: modal for nobody", false, true, false, {}},
-        {"no owner, out of the taskbar", false, false, true, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}},
+        {"no owner, out of the taskbar",
+         false,
+         false,
+         true,
+         {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}},
     };
     // One window through all the cases: each map is told afresh, nothing of the last one stays.
     const ::Window w = x_.MakeWindow(false);

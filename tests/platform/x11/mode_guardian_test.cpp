@@ -34,11 +34,11 @@ CrtcSnapshot Desktop(uint64_t mode = 0x48) {
 
 TEST(GuardianProtocol, WatchLineReadsBackAsTheSameSnapshot) {
     for (const CrtcSnapshot& s : {Desktop(), [] {
-             CrtcSnapshot none = Desktop();
-             none.outputs.clear();
-             none.x = -640;
-             return none;
-         }()}) {
+                                      CrtcSnapshot none = Desktop();
+                                      none.outputs.clear();
+                                      none.x = -640;
+                                      return none;
+                                  }()}) {
         const auto back = ParseWatchLine(WatchLine(s));
         ASSERT_TRUE(back) << WatchLine(s);
         EXPECT_EQ(*back, s);
@@ -52,12 +52,12 @@ TEST(GuardianProtocol, MalformedLinesAreRefused) {
         "",
         "back",
         "watch",
-        good.substr(0, good.rfind(' ')),              // an output missing
-        good + " 66",                                 // one output too many
-        "watch :7 0 0 72 1280 0 1 2560 1024 677 271 0",  // no CRTC
-        "watch :7 0 63 0 1280 0 1 2560 1024 677 271 0",  // no mode
-        "watch :7 0 63 72 1280 0 1 0 1024 677 271 0",    // an empty screen
-        "watch :7 0 63 72 12x0 0 1 2560 1024 677 271 0", // not a number
+        good.substr(0, good.rfind(' ')),                  // an output missing
+        good + " 66",                                     // one output too many
+        "watch :7 0 0 72 1280 0 1 2560 1024 677 271 0",   // no CRTC
+        "watch :7 0 63 0 1280 0 1 2560 1024 677 271 0",   // no mode
+        "watch :7 0 63 72 1280 0 1 0 1024 677 271 0",     // an empty screen
+        "watch :7 0 63 72 12x0 0 1 2560 1024 677 271 0",  // not a number
         "watch :7 0 63 72 1280 0 1 2560 1024 677 271 99999999999999999999",
         "look :7 0 63 72 1280 0 1 2560 1024 677 271 0",
     };

@@ -55,8 +55,8 @@ TEST_F(UnmanagedTest, AManagerThatOffersFullScreenIsLeftAloneWhicheverWayItSaysI
         [](Display* d, ::Window own) { XSetSelectionOwner(d, XInternAtom(d, "WM_S0", False), own, CurrentTime); },
         [](Display* d, ::Window own) {
             const long words[1] = {static_cast<long>(own)};
-            XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW,
-                            32, PropModeReplace, reinterpret_cast<const unsigned char*>(words), 1);
+            XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(words), 1);
         },
     };
     for (const auto& announce : announcements) {

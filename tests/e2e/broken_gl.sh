@@ -3,6 +3,7 @@
 # GL context with an X error, which ends whatever process asked. Only the hardware probe's child
 # may meet it: the setup window lists the reference renderer alone, and a game on it plays.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 800x600 --wm
 # Renderer 1 is the reference renderer where both are listed; with the reference renderer alone,

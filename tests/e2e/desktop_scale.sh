@@ -2,6 +2,7 @@
 # The setup window follows the desktop's scale (Xft.dpi): its size and its text grow with the
 # dpi, 381x354 at 96 dpi, 762x708 at 192.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 command -v xrdb >/dev/null || fail "xrdb is missing (tools/install-deps.sh installs it)"
 start_x 1024x768

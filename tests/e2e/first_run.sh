@@ -2,6 +2,7 @@
 # A player's first run: setup, confirmation, a windowed game steered by the mouse, Escape, and the
 # five choices saved.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # Not the game window's design size, so the window must really be sized to the mode. Under Xvfb
 # the screen's one mode is the only mode listed.
@@ -17,8 +18,7 @@ read -r sx sy sw sh <<<"$(geometry "$setup")"
 screenshot setup-window "$setup" >/dev/null
 
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 sleep 0.3 # let it draw its first frames before the picture
 screenshot confirmation-window "$confirm" >/dev/null

@@ -2,6 +2,7 @@
 # A later run with "Don't show this dialog again" saved: Play ! starts a full-screen game at once.
 # A window manager runs, because a bare X server only pretends full screen.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768 --wm
 write_settings 1 0 0 0 0

@@ -6,6 +6,7 @@
 # driver says so; naming a driver that shows nothing (dummy, offscreen) is refused, not run unseen;
 # too few file descriptors (RLIMIT_NOFILE 6) says that, not that the display could not be opened.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 
@@ -32,7 +33,7 @@ limit=6
 sanitizer_preload "$KIV_BIN"
 if [[ -n "$KIV_PRELOAD" ]]; then
   for limit in 7 8 9 10; do
-    KIV_LAUNCH=(prlimit --nofile=$limit)
+    KIV_LAUNCH=(prlimit --nofile="$limit")
     start_kiv
     wait_until "$KIV_MIN_WAIT" kiv_ended || fail "[prlimit --nofile=$limit] the program kept running"
     wait "$KIV_PID" || true

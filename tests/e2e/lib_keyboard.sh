@@ -32,7 +32,12 @@ expect_focus() {
   echo "[$FLOW_LABEL] $3: the focus is on $2"
 }
 
-# expect_dialog ID OWNER WHAT: window ID is a dialog transient for OWNER; MODAL too when $4 is "modal".
+# DIALOG_MODAL_STATES: the _NET_WM_STATE states a modal dialog shows: modal and out of the
+# taskbar, unless the desktop keeps fewer (wlroots_expect_dialog).
+DIALOG_MODAL_STATES=(_NET_WM_STATE_MODAL _NET_WM_STATE_SKIP_TASKBAR)
+
+# expect_dialog ID OWNER WHAT [modal]: window ID is a dialog transient for OWNER, with the states
+# DIALOG_MODAL_STATES too when asked for modal.
 expect_dialog() {
   local type state transient
   type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null || true)
@@ -41,8 +46,10 @@ expect_dialog() {
   [[ "$type" == *"= _NET_WM_WINDOW_TYPE_DIALOG" ]] || fail "[$FLOW_LABEL] $3 is not a dialog: $type"
   [[ -n "$transient" && transient -eq $2 ]] || fail "[$FLOW_LABEL] $3 is transient for '$transient', not the setup window $2"
   if [[ "${4:-}" == modal ]]; then
-    [[ "$state" == *_NET_WM_STATE_MODAL* && "$state" == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
-      fail "[$FLOW_LABEL] $3 is not modal and out of the taskbar: $state"
+    local want
+    for want in "${DIALOG_MODAL_STATES[@]}"; do
+      [[ "$state" == *"$want"* ]] || fail "[$FLOW_LABEL] $3 lacks $want (${DIALOG_MODAL_STATES[*]}): $state"
+    done
   fi
 }
 

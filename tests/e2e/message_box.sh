@@ -3,6 +3,7 @@
 # game whose choices could not be saved starts all the same), and a program killed while its box
 # is up leaves no window behind.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 command -v tesseract >/dev/null || fail "tesseract is missing (tools/install-deps.sh installs it)"
 start_x 800x600
@@ -19,8 +20,7 @@ open_box() {
   local setup confirm
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
   choose_windowed "$setup"
-  # shellcheck disable=SC2086
-  click_twips "$setup" $PLAY_BUTTON
+  click_control "$setup" "$PLAY_BUTTON"
   confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
   sleep 0.3
   press_key "$confirm" Return

@@ -4,6 +4,7 @@
 # channel at most. The wall's colours come from the program's fixed random sequence, so both runs
 # start on the same wall; the frame is taken with the ball waiting on the paddle.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # No window manager: the 800x600 game fills the 800x600 screen pixel for pixel (in a frame it
 # would open scaled to fit, and the frames compared here are the renderers' own).

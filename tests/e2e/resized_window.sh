@@ -5,6 +5,7 @@
 # end comes under the pointer, and at half size the pointer near the client's right edge takes the
 # paddle to the field's right edge.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # Under Xvfb the screen's one mode is the only one listed: the game plays at 800x600.
 start_x 800x600 --wm

@@ -3,6 +3,7 @@
 # draws its letters, not the '?' of a font without them. The same message with a '?' in place
 # of each of those letters (the rest of the path alike) must look different.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 xdotool mousemove 2 2
@@ -17,8 +18,7 @@ box_of() {
   local dir="$WORK/$1" setup confirm box
   start_kiv "$dir/kiv"
   setup=$(find_window "Enumeration") || fail "$1: the setup window did not open"
-  # shellcheck disable=SC2086
-  click_twips "$setup" $PLAY_BUTTON
+  click_control "$setup" "$PLAY_BUTTON"
   confirm=$(find_window "Confirm Setup Configuration") || fail "$1: Play ! did not open the confirmation window"
   sleep 0.3
   press_key "$confirm" Return

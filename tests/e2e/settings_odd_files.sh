@@ -5,6 +5,7 @@
 # and the game plays; and a save made while another copy holds the lock waits for it, then saves,
 # leaving that copy's temporary file alone while it is held.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 
@@ -44,8 +45,7 @@ ln -s "$WORK/elsewhere/a/b/kiv.ini" "$SETTINGS"
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 sleep 0.3
 press_key "$confirm" Return

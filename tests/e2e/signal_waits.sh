@@ -5,6 +5,7 @@
 # another copy's lock gives up on the signal: the program ends as killed by it, without the
 # message that the save failed. How soon is for the benchmark (tools/bench.sh) to measure.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 
@@ -67,7 +68,8 @@ write_settings_to_rewrite 1 0 1 0 1
   exec sleep 600
 ) &
 holder=$!
-trap 'kill "$holder" 2>/dev/null || true; cleanup' EXIT
+end_holder() { kill "$holder" 2>/dev/null || true; }
+E2E_CLEANUP_HOOKS+=(end_holder)
 wait_until 10 bash -c "! flock -n '$SETTINGS.lock' true" || fail "the lock was not taken"
 before=$(cat "$SETTINGS")
 start_kiv

@@ -4,6 +4,7 @@
 # "Hardware Acceleration (HAL)" too. Whichever it is, the hardware probe leaves the user's Mesa
 # shader cache alone (before, its GL start-up wrote there on every first run).
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 800x600 --wm
 # A cache folder of the program's own, apart from the one openbox logs into.

@@ -4,6 +4,7 @@
 # display 1 therefore cannot be placed there: it ends with the device-creation message and status
 # 1 and never shows on screen 0. A game on display 0 plays there, full screen and windowed.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 : >"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -screen 1 640x480x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &

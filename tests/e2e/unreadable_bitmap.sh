@@ -3,6 +3,7 @@
 # names the file, and the program ends with a failure status. Root reads any file whatever its
 # permission bits, so when the test runs as root (as in CI) the program runs as the user nobody.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # A copy of the program that anyone may run, whose ball no one may read.
 chmod 711 "$WORK"

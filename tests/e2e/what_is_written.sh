@@ -7,6 +7,7 @@
 # the program was started from. The program finds a session bus, as on a desktop: the case's own,
 # or for the user nobody one of its own (a session bus admits only its own user).
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 command -v strace >/dev/null || fail "strace is missing (tools/install-deps.sh installs it)"
 start_x 1024x768
@@ -39,8 +40,7 @@ run() {
 run first
 setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 sleep 0.3
 press_key "$confirm" Return
@@ -100,8 +100,7 @@ xdotool keyup Return Escape 2>/dev/null || true
 KIV_PID=$!
 setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 sleep 0.3
 press_key "$confirm" Return

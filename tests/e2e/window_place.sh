@@ -4,9 +4,11 @@
 # screen too small for it (320x240), with and without a window manager, its buttons are on
 # screen and a click on Quit reaches it.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
-# start_wm NAME: NAME (none, openbox or icewm) on $DISPLAY, waited for until it states the work area.
-start_wm() {
+# start_desktop NAME: NAME (none, openbox or icewm) on $DISPLAY, waited for until it states the
+# work area.
+start_desktop() {
   [[ $1 == none ]] && return 0
   if [[ $1 == openbox ]]; then openbox --config-file "$OPENBOX_CONFIG" >/dev/null 2>&1 & else "$1" >/dev/null 2>&1 & fi
   WM_PID=$!
@@ -31,7 +33,7 @@ report=()
 for c in "${cases[@]}"; do
   read -r wm size dpi <<<"$c"
   start_x "$size"
-  start_wm "$wm"
+  start_desktop "$wm"
   [[ $dpi != 96 ]] && echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
   xdotool mousemove 0 0
   tpp=$((1440 * 10 / dpi)) # tenths of twips per pixel

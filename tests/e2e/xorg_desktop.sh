@@ -8,6 +8,7 @@
 # covers the switched screen, also where the manager does not offer full screen (twm).
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_keyboard.sh"
+e2e_setup
 
 WM=${1:?"the window manager: one of $WINDOW_MANAGERS"}
 CASE="$CASE-$WM"

@@ -3,6 +3,7 @@
 # saved full-screen game starts with the confirmation skipped) gives the desktop its mode back
 # before the message shows, so the player reads it on the desktop.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # A copy of the program whose bitmap folder lacks the ball.
 game_dir="$WORK/game"

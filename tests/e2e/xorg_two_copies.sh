@@ -5,6 +5,7 @@
 # that mode for the desktop's at its start (the video library's idea), and also when it switches
 # while the first still shows its mode.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_xorg
 desktop=${DESKTOP_MODE%% *}

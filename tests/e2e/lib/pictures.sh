@@ -1,0 +1,42 @@
+# Pictures: screenshots kept as artefacts, grabs compared, the paddle found. Sourced by lib.sh.
+# shellcheck shell=bash
+
+# screenshot NAME [WINDOW]: keeps a picture of WINDOW (default the whole screen) as an artefact.
+screenshot() {
+  import -window "${2:-root}" "$ARTIFACTS/$CASE-$1.png" 2>/dev/null || fail "screenshot $1 failed"
+  echo "$ARTIFACTS/$CASE-$1.png"
+}
+
+# grab WINDOW FILE [GEOMETRY]: a picture of the window (or a WxH+X+Y part of it) for comparing.
+grab() {
+  if [[ -n "${3:-}" ]]; then
+    import -window "$1" -crop "$3" +repage "$2" 2>/dev/null
+  else
+    import -window "$1" "$2" 2>/dev/null
+  fi
+}
+
+# same_image A B: true when the two pictures have no differing pixel.
+same_image() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" == "0" ]]; }
+
+# paddle_span FILE Y0 Y1: "MINX MAXX" of the paddle's yellow-white pixels in rows Y0..Y1 of a
+# picture, or nothing when none is there. The background is grey, the bricks never that yellow.
+paddle_span() {
+  convert "$1" -crop "x$(($3 - $2 + 1))+0+$2" +repage txt:- 2>/dev/null |
+    awk -F'[(),: ]+' 'NR > 1 && $4 > 150 && $5 > 150 && $4 - $6 > 40 {
+        if (min == "" || $1 < min) min = $1; if (max == "" || $1 > max) max = $1 }
+      END { if (min != "") print min, max }'
+}
+
+# paddle_rows_scaled FIELD_H WINDOW_H: "Y0 Y1", the rows in which the paddle of a playfield
+# FIELD_H rows high shows in a window WINDOW_H rows high that shows the playfield scaled.
+paddle_rows_scaled() { echo $((($1 - 32) * $2 / $1)) $((($1 - 24) * $2 / $1)); }
+
+# paddle_under WINDOW HEIGHT X: true when the paddle's left edge, in a playfield HEIGHT rows
+# high shown in WINDOW, lies within 4 pixels of X (the pointer's client x).
+paddle_under() {
+  grab "$1" "$WORK/frame.png" || return 1
+  local span
+  span=$(paddle_span "$WORK/frame.png" $(($2 - 32)) $(($2 - 24)))
+  [[ -n "$span" && "${span%% *}" -ge $(($3 - 4)) && "${span%% *}" -le $(($3 + 4)) ]]
+}

@@ -43,7 +43,7 @@ start_game() {
   start_kiv "$game_dir/kiv"
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3 # its first frames
+  wait_settled "$setup" "the setup window"
   press_key "$setup" Return
 }
 

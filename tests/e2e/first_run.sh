@@ -20,7 +20,7 @@ screenshot setup-window "$setup" >/dev/null
 choose_windowed "$setup"
 click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3 # let it draw its first frames before the picture
+wait_settled "$confirm" "the confirmation window"
 screenshot confirmation-window "$confirm" >/dev/null
 [[ ! -f "$SETTINGS" ]] || fail "settings were written before Ok"
 

@@ -9,7 +9,7 @@ write_settings 1 0 0 0 0
 start_kiv
 
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3 # its first frames
+wait_settled "$setup" "the setup window"
 # Play ! is the default button: Enter presses it.
 xdotool key --window "$setup" Return
 

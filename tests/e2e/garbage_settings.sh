@@ -26,7 +26,7 @@ xdotool mousemove 2 2
 mv "$SETTINGS" "$WORK/garbage.ini"
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.5 # its first frames
+wait_settled "$setup" "the setup window"
 grab "$setup" "$WORK/defaults.png"
 click_control "$setup" "$QUIT_BUTTON"
 expect_exit 5 0

@@ -94,7 +94,7 @@ keyboard_flow() {
   FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open"
   expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped"
   flow_mapped setup "$FLOW_SETUP"
-  sleep 0.5 # its first frames
+  wait_settled "$FLOW_SETUP" "[$FLOW_LABEL] the setup window"
   choose_windowed_by_keys
   # Enter on a list presses the default button, "Play !".
   keys Return

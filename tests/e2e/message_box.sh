@@ -26,7 +26,7 @@ open_box() {
   press_key "$confirm" Return
   wait_until 10 has_message_box || fail "no message box after a failed save"
   BOX=$(message_box)
-  sleep 0.5 # its first frames
+  wait_settled "$BOX" "the message box"
 }
 
 open_box

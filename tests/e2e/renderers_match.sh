@@ -25,7 +25,7 @@ frame_on() {
   start_kiv
   local setup game
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3 # its first frames
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a game on renderer $1"
   xdotool mousemove --window "$game" 300 300

@@ -25,7 +25,7 @@ box_of() {
   # shellcheck disable=SC2016 # expanded by the sh that wait_until runs, each time it asks
   wait_until 15 sh -c '[ -n "$(xwininfo -root -tree | grep "\"kiv\": (")" ]' || fail "$1: no message box appeared"
   box=$(message_box)
-  sleep 0.5 # its first frames
+  wait_settled "$box" "$1: the message box"
   grab "$box" "$WORK/$2.png" || fail "$1: no picture of the box"
   cp "$WORK/$2.png" "$ARTIFACTS/$CASE-$2.png"
   grep -qF "$dir/Bitmaps/Ball.bmp" "$WORK/stderr" || fail "$1: standard error does not name $dir/Bitmaps/Ball.bmp"

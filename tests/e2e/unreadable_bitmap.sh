@@ -35,7 +35,7 @@ sanitizer_preload "$game_dir/kiv"
 KIV_PID=$!
 
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3 # its first frames
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 
 expected="Error 70: Permission denied: $game_dir/Bitmaps/Ball.bmp"

@@ -96,6 +96,9 @@ press_key() {
 # to (setup or confirmation) may have closed on its press, leaving it down in the server, and the
 # box acts on a Return's release after its press: let go of it first.
 dismiss_box() {
+  wait_settled "$1" "the message box"
+  # A pause, not an event: the box takes a Return only a moment after it has drawn (on Xorg a
+  # Return at once is lost), and nothing it shows tells when.
   sleep 0.3
   xdotool keyup Return 2>/dev/null || true
   press_key "$1" Return 2>/dev/null || true
@@ -129,13 +132,12 @@ installed_game_plays() {
     [[ -n "$class" && "$class" == "$wanted" ]] || fail "the $1's window class is '$class', its desktop entry's StartupWMClass '$wanted'"
   fi
   screenshot setup >/dev/null
-  # shellcheck disable=SC2086
-  click_twips "$setup" $QUIT_BUTTON
+  click_control "$setup" "$QUIT_BUTTON"
   expect_exit 5 0
   write_settings 1 0 0 0 1
   start_kiv kiv
   setup=$(find_window "Enumeration") || fail "the setup window did not open again"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "the $1 did not start a game"
   screenshot game >/dev/null
@@ -170,7 +172,7 @@ expect_not_remembered() {
 play_saved() {
   local setup game
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3 # its first frames
+  wait_settled "$setup" "the setup window"
   press_key "$setup" Return
   if [[ -n "${1:-}" ]]; then expect_not_remembered "$1"; fi
   game=$(find_window "Frames Per Second: [0-9]+") || fail "the game did not start"
@@ -202,7 +204,7 @@ start_fullscreen() {
   start_kiv
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3 # its first frames
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
 }
 

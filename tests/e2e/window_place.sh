@@ -44,7 +44,10 @@ for c in "${cases[@]}"; do
   read -r fl fr ft fb < <(frame_extents "$setup")
   read -r ax ay aw ah < <(work_area)
   # The button row in screen pixels: Quit's left and top to Play !'s right and bottom.
-  bl=$((x + 1680 * 10 / tpp)) bt=$((y + 4800 * 10 / tpp)) br=$((x + 5535 * 10 / tpp)) bb=$((y + 5175 * 10 / tpp))
+  read -r ql qt _ _ <<<"$(design_rect "$QUIT_BUTTON")"
+  read -r pl pt pw ph <<<"$(design_rect "$PLAY_BUTTON")"
+  bl=$((x + $(twips_px "$ql" "$dpi"))) bt=$((y + $(twips_px "$qt" "$dpi")))
+  br=$((x + $(twips_px $((pl + pw)) "$dpi"))) bb=$((y + $(twips_px $((pt + ph)) "$dpi")))
   echo "$c: window ${w}x${h}+${x}+${y}, frame $fl $fr $ft $fb, work area ${aw}x${ah}+${ax}+${ay}, buttons ${bl},${bt} to ${br},${bb}"
   want_w=$((57150 / tpp)) want_h=$((53100 / tpp))
   [[ "${w}x${h}" == "${want_w}x${want_h}" ]] || fail "$c: the setup window is ${w}x${h}, not its design's ${want_w}x${want_h}"

@@ -12,7 +12,7 @@ write_settings 1 0 1 0 1
 export LIBGL_DRIVERS_PATH=/nonexistent
 start_kiv
 setup=$(find_window "Enumeration") || fail "the program did not reach the setup window with a broken GL driver"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 xdotool key --window "$setup" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a game"
 expect_settings 1 0 0 0 1

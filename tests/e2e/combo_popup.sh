@@ -8,7 +8,7 @@ start_x 1024x768
 xdotool mousemove 2 2
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.5
+wait_settled "$setup" "the setup window"
 
 # span LEFT TOP WIDTH HEIGHT: "MINX MAXX" of the pixels in the band of client pixels (just below
 # a box) that are not the window's background.

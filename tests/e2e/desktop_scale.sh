@@ -23,7 +23,7 @@ for case in "96 381 354" "144 572 531" "192 762 708"; do
   if [[ "$dpi" == 96 ]]; then xrdb -nocpp -remove; else echo "Xft.dpi: $dpi" | xrdb -nocpp -merge; fi
   start_kiv
   setup=$(find_window "Enumeration") || fail "the setup window did not open at $dpi dpi"
-  sleep 0.5
+  wait_settled "$setup" "the setup window"
   read -r _ _ w h < <(geometry "$setup")
   grab "$setup" "$WORK/setup-$dpi.png"
   screenshot "setup-$dpi" "$setup" >/dev/null

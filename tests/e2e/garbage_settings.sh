@@ -35,7 +35,7 @@ xdotool mousemove 2 2
 mv "$WORK/garbage.ini" "$SETTINGS"
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open over a garbage settings file"
-sleep 0.5
+wait_settled "$setup" "the setup window"
 grab "$setup" "$WORK/garbage.png"
 screenshot setup-window "$setup" >/dev/null
 same_image "$WORK/defaults.png" "$WORK/garbage.png" ||
@@ -44,7 +44,7 @@ choose_windowed "$setup"
 click_control "$setup" "$PLAY_BUTTON"
 # The garbage check1 reads as unticked: the confirmation window is shown.
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 screenshot confirmation-window "$confirm" >/dev/null
 xdotool key --window "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Ok did not start a windowed game"

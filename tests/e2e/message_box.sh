@@ -22,7 +22,7 @@ open_box() {
   choose_windowed "$setup"
   click_control "$setup" "$PLAY_BUTTON"
   confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-  sleep 0.3
+  wait_settled "$confirm" "the confirmation window"
   press_key "$confirm" Return
   wait_until 10 has_message_box || fail "no message box after a failed save"
   BOX=$(message_box)

@@ -35,7 +35,7 @@ expect_exit 5 0
 write_settings 1 0 0 0 1
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open a third time"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 xdotool key --window "$setup" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "the saved windowed game did not start"
 xdotool windowactivate "$game" 2>/dev/null || true

@@ -20,7 +20,7 @@ box_of() {
   setup=$(find_window "Enumeration") || fail "$1: the setup window did not open"
   click_control "$setup" "$PLAY_BUTTON"
   confirm=$(find_window "Confirm Setup Configuration") || fail "$1: Play ! did not open the confirmation window"
-  sleep 0.3
+  wait_settled "$confirm" "the confirmation window"
   press_key "$confirm" Return
   # shellcheck disable=SC2016 # expanded by the sh that wait_until runs, each time it asks
   wait_until 15 sh -c '[ -n "$(xwininfo -root -tree | grep "\"kiv\": (")" ]' || fail "$1: no message box appeared"

@@ -29,7 +29,7 @@ open_box() {
   setup=$(find_window "Enumeration") || fail "$1: the setup window did not open"
   click_control "$setup" "$PLAY_BUTTON"
   confirm=$(find_window "Confirm Setup Configuration") || fail "$1: Play ! did not open the confirmation window"
-  sleep 0.3
+  wait_settled "$confirm" "the confirmation window"
   press_key "$confirm" Return
   wait_until 15 has_message_box || fail "$1: no message box appeared"
   sleep 0.5 # its first frames

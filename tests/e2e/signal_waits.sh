@@ -40,7 +40,7 @@ idle_then_term "setup window"
 # The confirmation window over it.
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 find_window "Confirm Setup Configuration" >/dev/null || fail "Play ! did not open the confirmation window"
 idle_then_term "confirmation window"
@@ -50,10 +50,10 @@ rm -rf "$XDG_CONFIG_HOME/kiv"
 : >"$XDG_CONFIG_HOME/kiv"
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 press_key "$confirm" Return
 wait_until 15 has_message_box || fail "no message box said the save failed"
 idle_then_term "message box"
@@ -74,7 +74,7 @@ wait_until 10 bash -c "! flock -n '$SETTINGS.lock' true" || fail "the lock was n
 before=$(cat "$SETTINGS")
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 sleep 0.5 # into the wait: the copy holding the lock never lets go
 kill -s TERM "$KIV_PID"

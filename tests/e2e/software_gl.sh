@@ -19,7 +19,7 @@ play_renderer() {
   start_kiv
   local setup game
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a game"
   press_escape "$game"

@@ -34,7 +34,7 @@ on_display_1() {
   start_kiv
   local setup box shown
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   press_key "$setup" Return
   wait_until 10 has_message_box || fail "no message for a game on display 1 (windows on screen 0: $(kiv_windows 0))"
   # The message box is a window of the program too ("kiv"): any other there is the game's.
@@ -56,7 +56,7 @@ on_display_1 1
 write_settings 1 0 0 0 0
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 xdotool key --window "$setup" Return
 game_window() { kiv_windows 0 | awk '$2 == "" && !done { print $1; done = 1 }'; }
 covers_screen_0() { local g; g=$(game_window); [[ -n "$g" && "$(geometry "$g" 2>/dev/null)" == "0 0 1280 1024" ]]; }

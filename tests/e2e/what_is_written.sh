@@ -42,7 +42,7 @@ setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
 choose_windowed "$setup"
 click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 press_key "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+" 30) || fail "the game did not start"
 sleep 1 # some frames
@@ -61,7 +61,7 @@ grep -qx "$SETTINGS" <<<"$first" || fail "the first run's writes were not seen: 
 write_settings 1 0 1 0 1
 run again
 setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 game=$(find_window "Frames Per Second: [0-9]+" 30) || fail "the saved game did not start"
 sleep 1
@@ -102,7 +102,7 @@ setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
 choose_windowed "$setup"
 click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 press_key "$confirm" Return
 wait_until 15 has_message_box || fail "no message said the choice will not be remembered"
 grep -qF "$nobody_home/.config/kiv/settings.ini" "$WORK/stderr" || fail "the save was not meant for the account's home folder"

@@ -39,7 +39,7 @@ for c in "${cases[@]}"; do
   tpp=$((1440 * 10 / dpi)) # tenths of twips per pixel
   start_kiv
   setup=$(find_window "Enumeration") || fail "$c: the setup window did not open"
-  sleep 0.5
+  wait_settled "$setup" "the setup window"
   read -r x y w h < <(geometry "$setup")
   read -r fl fr ft fb < <(frame_extents "$setup")
   read -r ax ay aw ah < <(work_area)

@@ -74,7 +74,7 @@ xwininfo -id "$setup" | grep -q IsViewable || fail "the setup window went with t
 
 click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window again"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 xdotool key --window "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Ok did not start a windowed game"
 wait_until 10 managed "$game" || fail "openbox did not manage the game window"

@@ -17,7 +17,7 @@ read -r w h _ <<<"${modes[70]}"
 write_settings 1 0 1 70 0 # the reference renderer, as start_fullscreen
 start_kiv "$game_dir/kiv"
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 
 wait_until 15 has_message_box || fail "no message box appeared"

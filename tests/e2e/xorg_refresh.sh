@@ -57,7 +57,7 @@ start_game() {
   start_kiv
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
 }
 end_game() {

@@ -57,7 +57,7 @@ write_settings 1 0 1 "$other" 0
 start_kiv
 second=$KIV_PID
 setup=$(find_window "Enumeration") || fail "frozen: the second copy's setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 xdotool key --window "$setup" Return
 wait_until 15 screen_is "$other_mode" || fail "frozen: the second copy did not switch to $other_mode (screen: $(current_mode))"
 sleep 0.5

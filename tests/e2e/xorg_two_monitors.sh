@@ -28,7 +28,7 @@ start_on_display_1() {
   start_kiv
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
 }
 # pointer_at: "X Y" of the pointer on the X screen.

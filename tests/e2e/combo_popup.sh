@@ -24,8 +24,7 @@ span() {
 for box in "adapters cmbAdapters" "renderers cmbDevice" "screen $SCREEN_COMBO"; do
   read -r name control <<<"$box"
   read -r left top width height <<<"$(design_rect "$control")"
-  click_control "$setup" "$control"
-  sleep 0.3 # shown from the second frame after the click
+  open_list "$setup" "$control"
   # The band of the first item, across the whole window.
   read -r win_w _ < <(geometry "$setup" | awk '{ print $3, $4 }')
   read -r min max < <(span 0 $(($(twips_px $((top + height))) + 3)) "$win_w" 14)
@@ -36,7 +35,7 @@ for box in "adapters cmbAdapters" "renderers cmbDevice" "screen $SCREEN_COMBO"; 
     fail "the $name list spans columns $min..$max, its box $want_min..$want_max"
   # A click on an empty spot closes the list.
   click_in "$setup" 5 345
-  sleep 0.2
+  wait_until 10 list_closed "$setup" "$control" || fail "a click on an empty spot left the $name list open"
 done
 click_control "$setup" "$QUIT_BUTTON"
 expect_exit 5 0

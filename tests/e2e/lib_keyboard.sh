@@ -102,12 +102,12 @@ keyboard_flow() {
   expect_dialog "$FLOW_CONFIRM" "$FLOW_SETUP" "the confirmation window" modal
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped"
   flow_mapped confirm "$FLOW_CONFIRM"
-  sleep 0.3
+  wait_settled "$FLOW_CONFIRM" "[$FLOW_LABEL] the confirmation window"
 
   # Tab from the check box to Cancel (its mark kept as a picture), and Enter presses it: back to
   # the setup window.
   keys Tab
-  sleep 0.2
+  sleep 0.2 # a pause: the mark shows from a later frame, and the picture is only kept, not compared
   screenshot cancel-focused "$FLOW_CONFIRM" >/dev/null
   keys Return
   wait_until 10 window_gone "$FLOW_CONFIRM" || fail "[$FLOW_LABEL] Enter on the focused Cancel left the confirmation window up"
@@ -138,7 +138,8 @@ keyboard_flow() {
   expect_dialog "$FLOW_BOX" "$FLOW_SETUP" "the message box"
   expect_focus "$FLOW_BOX" "the message box" "the message box mapped"
   flow_mapped box "$FLOW_BOX"
-  sleep 0.3
+  wait_settled "$FLOW_BOX" "[$FLOW_LABEL] the message box"
+  sleep 0.3 # a pause, as in dismiss_box: the box takes a Return only a moment after it has drawn
   keys Return
   expect_game_and_escape "the message box"
 
@@ -152,14 +153,14 @@ keyboard_flow() {
   FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open again"
   expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped again"
   flow_mapped setup "$FLOW_SETUP"
-  sleep 0.5
+  wait_settled "$FLOW_SETUP" "[$FLOW_LABEL] the setup window"
   choose_windowed_by_keys
   xdotool windowfocus --sync "$FLOW_SETUP"
   xdotool key --window "$FLOW_SETUP" Return
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window in the second run"
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped in the second run"
   flow_mapped confirm "$FLOW_CONFIRM"
-  sleep 1.5
+  sleep 1.5 # a pause, not an event: long enough for the held key's autorepeat to start
   [[ -e "$SETTINGS" ]] && fail "[$FLOW_LABEL] one Return pressed \"Play !\" and Ok: the settings were saved"
   window_gone "$FLOW_CONFIRM" && fail "[$FLOW_LABEL] one Return pressed \"Play !\" and the confirmation window went"
   # The key let go of: the first Space ticks the check box, focused without a mark as the window

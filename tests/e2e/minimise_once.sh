@@ -25,7 +25,7 @@ for wm in openbox kwin_x11; do
   start_kiv
   setup=$(find_window "Enumeration") || fail "$wm: the setup window did not open"
   setup_hex=$(printf '0x%x' "$setup")
-  sleep 0.5
+  wait_settled "$setup" "$wm: the setup window"
   xev -root -event substructure >"$WORK/xev.log" 2>&1 &
   xev_pid=$!
   sleep 0.3

@@ -217,6 +217,14 @@ output_shot() {
   if [[ $# -gt 1 ]]; then grim -g "$2,$3 ${4}x$5" "$1"; else grim "$1"; fi
 }
 
+# sway_shot NAME FILE: a picture of the content of the window titled exactly NAME, as the output
+# shows it; fails while there is no such window.
+sway_shot() {
+  local x y w h
+  read -r x y w h _ <<<"$(sway_window "$1" 0 2>/dev/null)"
+  [[ -n "$h" ]] && output_shot "$2" "$x" "$y" "$w" "$h"
+}
+
 # wl_paddle_under X Y W H PX: true when, in a window whose content lies at X Y W H on the output,
 # the paddle's left edge is within 4 pixels of client x PX.
 wl_paddle_under() {
@@ -279,7 +287,8 @@ sway_start_game() {
   start_kiv
   sway_window Enumeration 30 >/dev/null || fail "the setup window did not open"
   wait_until 15 sway_focused Enumeration || fail "the setup window did not get the focus"
-  sleep 0.5 # its first frames
+  rm -f "$WORK/settle-last.png"
+  wait_until 30 picture_settled sway_shot Enumeration || fail "the setup window did not draw itself and come to rest"
   wl_input key Return
 }
 

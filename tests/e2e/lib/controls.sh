@@ -73,10 +73,28 @@ click_list_item() {
   click_in "$1" "$(twips_px $((left + 600)) "$dpi")" "$(twips_px "$row" "$dpi")"
 }
 
+# list_open WINDOW COMBO: true while the list of the box named COMBO shows: the rows just under
+# the box, the window's background (240, 240, 240) while it is closed, are the list's.
+list_open() {
+  local left top width height dpi
+  read -r left top width height <<<"$(design_rect "$2")"
+  dpi=$(desktop_dpi)
+  grab "$1" "$WORK/list.png" \
+    "$(twips_px "$width" "$dpi")x4+$(twips_px "$left" "$dpi")+$(($(twips_px $((top + height)) "$dpi") + 3))" || return 1
+  ! convert "$WORK/list.png" txt:- 2>/dev/null | grep -qF '(240,240,240'
+}
+
+# list_closed WINDOW COMBO: true while the list of the box named COMBO does not show.
+list_closed() { ! list_open "$@"; }
+
+# open_list WINDOW COMBO: clicks the box named COMBO and waits for its list to show.
+open_list() {
+  click_control "$1" "$2"
+  wait_until 10 list_open "$1" "$2" || fail "the list of $2 did not open"
+}
+
 # choose_windowed SETUP: opens the full-screen choice and picks its second item, "Windowed".
 choose_windowed() {
-  click_control "$1" "$SCREEN_COMBO"
-  # The list is shown from the second frame after the click, hence the pause.
-  sleep 0.2
+  open_list "$1" "$SCREEN_COMBO"
   click_list_item "$1" "$SCREEN_COMBO" 1
 }

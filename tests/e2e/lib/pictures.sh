@@ -41,12 +41,13 @@ paddle_under() {
   [[ -n "$span" && "${span%% *}" -ge $(($3 - 4)) && "${span%% *}" -le $(($3 + 4)) ]]
 }
 
-# window_settled ID: true once two grabs of window ID in a row, one poll apart, are the same and
-# show more than one colour: the program has drawn it and its drawing has come to rest (a window
-# the toolkit lays out draws its first frames differently). Not for the game, which never rests.
-window_settled() {
+# picture_settled SHOT...: true once two pictures in a row that the command SHOT... takes (given
+# the file to write as its last word), one poll apart, are the same and have more than one
+# colour: the window pictured has been drawn and its drawing has come to rest (a window the
+# toolkit lays out draws its first frames differently). Not for the game, which never rests.
+picture_settled() {
   local now="$WORK/settle-now.png" last="$WORK/settle-last.png" colours
-  grab "$1" "$now" || return 1
+  "$@" "$now" || return 1
   colours=$(identify -format %k "$now" 2>/dev/null || echo 0)
   if [[ -f "$last" ]] && ((colours > 1)) && same_image "$now" "$last"; then
     rm -f "$now" "$last"
@@ -56,9 +57,10 @@ window_settled() {
   return 1
 }
 
-# wait_settled ID WHAT: waits (KIV_MIN_WAIT) until window ID, called WHAT, has drawn and come to
-# rest: the event a picture of it or a key to it waits for.
+# wait_settled ID WHAT: waits (KIV_MIN_WAIT) until the X window ID, called WHAT, has drawn and
+# come to rest: the event a picture of it or a key to it waits for.
 wait_settled() {
   rm -f "$WORK/settle-last.png"
-  wait_until "$KIV_MIN_WAIT" window_settled "$1" || fail "$2 did not draw itself and come to rest within ${KIV_MIN_WAIT}s"
+  wait_until "$KIV_MIN_WAIT" picture_settled grab "$1" ||
+    fail "$2 did not draw itself and come to rest within ${KIV_MIN_WAIT}s"
 }

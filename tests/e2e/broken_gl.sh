@@ -28,7 +28,7 @@ paddle_at_300() {
   [[ -n "$span" && "${span%% *}" -ge 296 && "${span%% *}" -le 304 ]]
 }
 wait_until 30 paddle_at_300 || fail "the paddle did not follow the pointer"
-sleep 1.2
+sleep 1.2 # a pause: the caption counts a whole second's frames
 caption=$(xdotool getwindowname "$game")
 fps=${caption#Frames Per Second: }
 # It counts passes (how many a second a busy machine allows is the benchmarks' to measure).

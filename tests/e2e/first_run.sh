@@ -34,7 +34,7 @@ read -r _ _ gw gh <<<"$(geometry "$game")"
 # The caption shows the frames of the last second; Xvfb paces presenting at about 60 a second,
 # so more than 90 means the game is not paced. How many fewer a busy machine allows is for the
 # benchmarks (and the 50 Hz case, which runs alone) to measure: here the game only has to count.
-sleep 1.5
+sleep 1.5 # a pause: the caption counts a whole second's frames
 caption=$(xdotool getwindowname "$game")
 fps=${caption#Frames Per Second: }
 [[ "$caption" =~ ^Frames\ Per\ Second:\ [0-9]+$ ]] || fail "caption is '$caption'"
@@ -65,7 +65,7 @@ screenshot game-frame "$game" >/dev/null
 # A click launches the ball from the paddle; it flies up into the wall and a brick scores.
 score_box="220x24+0+96"
 grab "$game" "$WORK/score-before.png" "$score_box"
-sleep 0.5
+sleep 0.5 # a pause: what must not happen (a score before the launch) has time to
 grab "$game" "$WORK/score-still.png" "$score_box"
 same_image "$WORK/score-before.png" "$WORK/score-still.png" || fail "the score line changed before the launch"
 xdotool click 1

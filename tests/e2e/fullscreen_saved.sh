@@ -29,9 +29,8 @@ xprop -id "$game" _NET_WM_STATE | grep _NET_WM_STATE_FULLSCREEN >/dev/null || fa
 
 # The game runs: frames change while the waiting ball follows the pointer.
 xdotool mousemove --window "$game" 300 400
-sleep 0.5
-span=$(grab "$game" "$WORK/frame.png" && paddle_span "$WORK/frame.png" $((SCREEN_H - 32)) $((SCREEN_H - 24)))
-[[ "$span" == 29[6-9]* || "$span" == 30[0-4]* ]] || fail "the paddle is not under the pointer at x=300 (span '$span')"
+wait_until 10 paddle_under "$game" "$SCREEN_H" 300 ||
+  fail "the paddle is not under the pointer at x=300 (span '$(paddle_span "$WORK/frame.png" $((SCREEN_H - 32)) $((SCREEN_H - 24)))')"
 screenshot fullscreen-frame "$game" >/dev/null
 # In full screen the caption stays empty (no frame counter there).
 [[ "$(xdotool getwindowname "$game")" == "" ]] || fail "the full-screen caption is '$(xdotool getwindowname "$game")'"

@@ -12,7 +12,7 @@ start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
 choose_windowed "$setup"
 click_control "$setup" "$HIGH_SCORE_BUTTON"
-sleep 0.5
+sleep 0.5 # a pause: what must not happen (the program ending, a window opening) has time to
 kiv_ended && fail "High Score ended the program"
 xdotool search --onlyvisible --name '^Confirm Setup Configuration$' >/dev/null 2>&1 && fail "High Score opened the confirmation window"
 window_gone "$setup" && fail "High Score hid the setup window"

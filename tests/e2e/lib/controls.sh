@@ -76,12 +76,15 @@ click_list_item() {
 # list_open WINDOW COMBO: true while the list of the box named COMBO shows: the rows just under
 # the box, the window's background (240, 240, 240) while it is closed, are the list's.
 list_open() {
-  local left top width height dpi
+  local left top width height dpi pixels
   read -r left top width height <<<"$(design_rect "$2")"
   dpi=$(desktop_dpi)
   grab "$1" "$WORK/list.png" \
     "$(twips_px "$width" "$dpi")x4+$(twips_px "$left" "$dpi")+$(($(twips_px $((top + height)) "$dpi") + 3))" || return 1
-  ! convert "$WORK/list.png" txt:- 2>/dev/null | grep -qF '(240,240,240'
+  # Read whole first: a reader that stopped at the first match could leave convert to die of
+  # SIGPIPE, which pipefail would report.
+  pixels=$(convert "$WORK/list.png" txt:- 2>/dev/null) || return 1
+  [[ "$pixels" != *"(240,240,240"* ]]
 }
 
 # list_closed WINDOW COMBO: true while the list of the box named COMBO does not show.

@@ -33,7 +33,7 @@ limit=6
 sanitizer_preload "$KIV_BIN"
 if [[ -n "$KIV_PRELOAD" ]]; then
   for limit in 7 8 9 10; do
-    KIV_LAUNCH=(prlimit --nofile="$limit")
+    KIV_LAUNCH=(prlimit "--nofile=$limit")
     start_kiv
     wait_until "$KIV_MIN_WAIT" kiv_ended || fail "[prlimit --nofile=$limit] the program kept running"
     wait "$KIV_PID" || true

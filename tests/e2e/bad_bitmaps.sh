@@ -8,6 +8,7 @@
 # Background.bmp of 192 MB that is really there plays. The peak memory of the refused files
 # (VmHWM while the message shows) and the time from Return to the message are reported, not judged.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 le16() { printf '%b' "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
@@ -42,7 +43,7 @@ start_game() {
   start_kiv "$game_dir/kiv"
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3 # its first frames
+  wait_settled "$setup" "the setup window"
   press_key "$setup" Return
 }
 

@@ -3,6 +3,7 @@
 # GL context with an X error, which ends whatever process asked. Only the hardware probe's child
 # may meet it: the setup window lists the reference renderer alone, and a game on it plays.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 800x600 --wm
 # Renderer 1 is the reference renderer where both are listed; with the reference renderer alone,
@@ -11,7 +12,7 @@ write_settings 1 0 1 0 1
 export LIBGL_DRIVERS_PATH=/nonexistent
 start_kiv
 setup=$(find_window "Enumeration") || fail "the program did not reach the setup window with a broken GL driver"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 xdotool key --window "$setup" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a game"
 expect_settings 1 0 0 0 1
@@ -27,7 +28,7 @@ paddle_at_300() {
   [[ -n "$span" && "${span%% *}" -ge 296 && "${span%% *}" -le 304 ]]
 }
 wait_until 30 paddle_at_300 || fail "the paddle did not follow the pointer"
-sleep 1.2
+sleep 1.2 # a pause: the caption counts a whole second's frames
 caption=$(xdotool getwindowname "$game")
 fps=${caption#Frames Per Second: }
 # It counts passes (how many a second a busy machine allows is the benchmarks' to measure).

@@ -2,12 +2,13 @@
 # Every open list sits right under its box and is as wide as it, the adapter list too, whose
 # items are padded to 512 characters.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 xdotool mousemove 2 2
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.5
+wait_settled "$setup" "the setup window"
 
 # span LEFT TOP WIDTH HEIGHT: "MINX MAXX" of the pixels in the band of client pixels (just below
 # a box) that are not the window's background.
@@ -19,23 +20,23 @@ span() {
       END { print min, max }'
 }
 
-# name, the box in twips (left top width height)
-for box in "adapters 360 1920 4455 315" "renderers 360 2640 4455 315" "screen 360 4200 2895 315"; do
-  read -r name left top width height <<<"$box"
-  click_twips "$setup" "$left" "$top" "$width" "$height"
-  sleep 0.3 # shown from the second frame after the click
+# name, the box's name in the design
+for box in "adapters cmbAdapters" "renderers cmbDevice" "screen $SCREEN_COMBO"; do
+  read -r name control <<<"$box"
+  read -r left top width height <<<"$(design_rect "$control")"
+  open_list "$setup" "$control"
   # The band of the first item, across the whole window.
-  read -r min max < <(span 0 $(((top + height) / 15 + 3)) 381 14)
+  read -r win_w _ < <(geometry "$setup" | awk '{ print $3, $4 }')
+  read -r min max < <(span 0 $(($(twips_px $((top + height))) + 3)) "$win_w" 14)
   screenshot "$name-open" "$setup" >/dev/null
-  want_min=$((left / 15)) want_max=$(((left + width) / 15 - 1))
+  want_min=$(twips_px "$left") want_max=$(($(twips_px $((left + width))) - 1))
   echo "$name list: columns $min..$max, box $want_min..$want_max"
   ((min >= want_min - 1 && min <= want_min + 1 && max >= want_max - 1 && max <= want_max + 1)) ||
     fail "the $name list spans columns $min..$max, its box $want_min..$want_max"
   # A click on an empty spot closes the list.
   click_in "$setup" 5 345
-  sleep 0.2
+  wait_until 10 list_closed "$setup" "$control" || fail "a click on an empty spot left the $name list open"
 done
-# shellcheck disable=SC2086
-click_twips "$setup" $QUIT_BUTTON
+click_control "$setup" "$QUIT_BUTTON"
 expect_exit 5 0
 pass "each open list is as wide as its box, right under it"

@@ -3,6 +3,7 @@
 # anything else is refused on standard error with status 2, each before anything starts: no
 # display is needed, no process is forked and no X connection is made.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 unset DISPLAY WAYLAND_DISPLAY
 # run ARGS...: the program's status in RC, its output in $WORK/out and $WORK/err.

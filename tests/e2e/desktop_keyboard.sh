@@ -5,6 +5,7 @@
 # is taken with keys alone (Tab, Shift+Tab, Space, Alt+Down, the arrows, Enter, Escape).
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_keyboard.sh"
+e2e_setup
 
 WM=${1:?"the window manager: none or one of $WINDOW_MANAGERS"}
 CASE="$CASE-$WM"

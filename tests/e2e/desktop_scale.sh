@@ -2,6 +2,7 @@
 # The setup window follows the desktop's scale (Xft.dpi): its size and its text grow with the
 # dpi, 381x354 at 96 dpi, 762x708 at 192.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 command -v xrdb >/dev/null || fail "xrdb is missing (tools/install-deps.sh installs it)"
 start_x 1024x768
@@ -15,24 +16,24 @@ text_height() {
         if (min == "" || $2 < min) min = $2; if (max == "" || $2 > max) max = $2 }
       END { if (min == "") print 0; else print max - min + 1 }'
 }
-# px TWIPS TPP: the pixel of a position in twips.
-px() { awk -v t="$1" -v s="$2" 'BEGIN { printf "%d", t / s }'; }
 
 declare -A height
-for case in "96 15 381 354" "144 10 572 531" "192 7.5 762 708"; do
-  read -r dpi tpp want_w want_h <<<"$case"
+for case in "96 381 354" "144 572 531" "192 762 708"; do
+  read -r dpi want_w want_h <<<"$case"
   if [[ "$dpi" == 96 ]]; then xrdb -nocpp -remove; else echo "Xft.dpi: $dpi" | xrdb -nocpp -merge; fi
   start_kiv
   setup=$(find_window "Enumeration") || fail "the setup window did not open at $dpi dpi"
-  sleep 0.5
+  wait_settled "$setup" "the setup window"
   read -r _ _ w h < <(geometry "$setup")
   grab "$setup" "$WORK/setup-$dpi.png"
   screenshot "setup-$dpi" "$setup" >/dev/null
-  # The label "Display Adapter" (360, 1680 in twips), with room below it for descenders.
-  height[$dpi]=$(text_height "$WORK/setup-$dpi.png" "$(px 360 "$tpp")" "$(px 1600 "$tpp")" "$(px 1365 "$tpp")" "$(px 300 "$tpp")")
+  # The label "Display Adapter", from a little above it to a little below, for descenders.
+  read -r label_l label_t label_w label_h <<<"$(design_rect "lblmisc(0)")"
+  height[$dpi]=$(text_height "$WORK/setup-$dpi.png" "$(twips_px "$label_l" "$dpi")" "$(twips_px $((label_t - 80)) "$dpi")" \
+    "$(twips_px "$label_w" "$dpi")" "$(twips_px $((label_h + 105)) "$dpi")")
   echo "$dpi dpi: window ${w}x${h}, text ${height[$dpi]} px high"
   [[ "${w}x${h}" == "${want_w}x${want_h}" ]] || fail "at $dpi dpi the setup window is ${w}x${h}, expected ${want_w}x${want_h}"
-  click_in "$setup" "$(px 2287 "$tpp")" "$(px 4987 "$tpp")" # Quit
+  click_control "$setup" "$QUIT_BUTTON"
   expect_exit 5 0
 done
 # The text's height scales with the dpi, within a pixel or two of rounding at each size.

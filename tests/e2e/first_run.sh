@@ -2,6 +2,7 @@
 # A player's first run: setup, confirmation, a windowed game steered by the mouse, Escape, and the
 # five choices saved.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # Not the game window's design size, so the window must really be sized to the mode. Under Xvfb
 # the screen's one mode is the only mode listed.
@@ -17,10 +18,9 @@ read -r sx sy sw sh <<<"$(geometry "$setup")"
 screenshot setup-window "$setup" >/dev/null
 
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3 # let it draw its first frames before the picture
+wait_settled "$confirm" "the confirmation window"
 screenshot confirmation-window "$confirm" >/dev/null
 [[ ! -f "$SETTINGS" ]] || fail "settings were written before Ok"
 
@@ -34,7 +34,7 @@ read -r _ _ gw gh <<<"$(geometry "$game")"
 # The caption shows the frames of the last second; Xvfb paces presenting at about 60 a second,
 # so more than 90 means the game is not paced. How many fewer a busy machine allows is for the
 # benchmarks (and the 50 Hz case, which runs alone) to measure: here the game only has to count.
-sleep 1.5
+sleep 1.5 # a pause: the caption counts a whole second's frames
 caption=$(xdotool getwindowname "$game")
 fps=${caption#Frames Per Second: }
 [[ "$caption" =~ ^Frames\ Per\ Second:\ [0-9]+$ ]] || fail "caption is '$caption'"
@@ -65,7 +65,7 @@ screenshot game-frame "$game" >/dev/null
 # A click launches the ball from the paddle; it flies up into the wall and a brick scores.
 score_box="220x24+0+96"
 grab "$game" "$WORK/score-before.png" "$score_box"
-sleep 0.5
+sleep 0.5 # a pause: what must not happen (a score before the launch) has time to
 grab "$game" "$WORK/score-still.png" "$score_box"
 same_image "$WORK/score-before.png" "$WORK/score-still.png" || fail "the score line changed before the launch"
 xdotool click 1

@@ -2,13 +2,14 @@
 # A later run with "Don't show this dialog again" saved: Play ! starts a full-screen game at once.
 # A window manager runs, because a bare X server only pretends full screen.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768 --wm
 write_settings 1 0 0 0 0
 start_kiv
 
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3 # its first frames
+wait_settled "$setup" "the setup window"
 # Play ! is the default button: Enter presses it.
 xdotool key --window "$setup" Return
 
@@ -28,9 +29,8 @@ xprop -id "$game" _NET_WM_STATE | grep _NET_WM_STATE_FULLSCREEN >/dev/null || fa
 
 # The game runs: frames change while the waiting ball follows the pointer.
 xdotool mousemove --window "$game" 300 400
-sleep 0.5
-span=$(grab "$game" "$WORK/frame.png" && paddle_span "$WORK/frame.png" $((SCREEN_H - 32)) $((SCREEN_H - 24)))
-[[ "$span" == 29[6-9]* || "$span" == 30[0-4]* ]] || fail "the paddle is not under the pointer at x=300 (span '$span')"
+wait_until 10 paddle_under "$game" "$SCREEN_H" 300 ||
+  fail "the paddle is not under the pointer at x=300 (span '$(paddle_span "$WORK/frame.png" $((SCREEN_H - 32)) $((SCREEN_H - 24)))')"
 screenshot fullscreen-frame "$game" >/dev/null
 # In full screen the caption stays empty (no frame counter there).
 [[ "$(xdotool getwindowname "$game")" == "" ]] || fail "the full-screen caption is '$(xdotool getwindowname "$game")'"

@@ -2,6 +2,7 @@
 # A settings file full of garbage: the setup window opens on its defaults, and confirming saves
 # clean values over it.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # Fixed pseudo-random bytes (NULs, high bytes, stray brackets and '=' among them), then values of
 # the right keys in the right sections that do not fit: not numbers, out of range, out of the lists.
@@ -25,27 +26,25 @@ xdotool mousemove 2 2
 mv "$SETTINGS" "$WORK/garbage.ini"
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.5 # its first frames
+wait_settled "$setup" "the setup window"
 grab "$setup" "$WORK/defaults.png"
-# shellcheck disable=SC2086
-click_twips "$setup" $QUIT_BUTTON
+click_control "$setup" "$QUIT_BUTTON"
 expect_exit 5 0
 xdotool mousemove 2 2
 
 mv "$WORK/garbage.ini" "$SETTINGS"
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open over a garbage settings file"
-sleep 0.5
+wait_settled "$setup" "the setup window"
 grab "$setup" "$WORK/garbage.png"
 screenshot setup-window "$setup" >/dev/null
 same_image "$WORK/defaults.png" "$WORK/garbage.png" ||
   fail "over garbage the setup window does not show the defaults (see $ARTIFACTS/$CASE-setup-window.png)"
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 # The garbage check1 reads as unticked: the confirmation window is shown.
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 screenshot confirmation-window "$confirm" >/dev/null
 xdotool key --window "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Ok did not start a windowed game"

@@ -3,6 +3,7 @@
 # without the tests and starts it; right after it, `cmake --install build --prefix ~/.local`
 # installs every file; `cmake --build build --target uninstall` removes every one of them again.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 : "${KIV_VERSION:?KIV_VERSION must name the project version}"
 : "${KIV_APP_ID:?KIV_APP_ID must name the AppStream id}"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,8 +26,7 @@ cd "$clone"
 tools/play.sh >"$WORK/play.log" 2>"$WORK/stderr" &
 KIV_PID=$!
 setup=$(find_window "Enumeration" 900) || fail "tools/play.sh did not open the setup window: $(tail -n 30 "$WORK/play.log")"
-# shellcheck disable=SC2086
-click_twips "$setup" $QUIT_BUTTON
+click_control "$setup" "$QUIT_BUTTON"
 expect_exit 10 0
 grep -q '^KIV_TESTS:BOOL=OFF$' build/CMakeCache.txt || fail "the play command's build has the tests on"
 if grep -q '^GTest_DIR:PATH=/' build/CMakeCache.txt; then fail "the play command's build looked for GoogleTest"; fi

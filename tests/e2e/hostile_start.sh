@@ -6,6 +6,7 @@
 # driver says so; naming a driver that shows nothing (dummy, offscreen) is refused, not run unseen;
 # too few file descriptors (RLIMIT_NOFILE 6) says that, not that the display could not be opened.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 

@@ -4,6 +4,7 @@
 # game that finds its bitmaps in the installed folder; then the uninstall target removes every
 # file the install put there.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 : "${KIV_BUILD_DIR:?KIV_BUILD_DIR must name the build folder}"
 
 # A staged install (DESTDIR) writes a launcher and a menu entry for the final place, not the

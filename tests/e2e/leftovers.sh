@@ -5,6 +5,7 @@
 # of its own running, naming it, and ends it: here a case that leaves a forked dbus-daemon and a
 # sleep behind.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 : >"$WORK/started"
@@ -25,13 +26,13 @@ grep -qx "$KIV_PID" <(bus_pids) || fail "the program is not on the case's sessio
 machine=$(cat /etc/machine-id 2>/dev/null || cat /var/lib/dbus/machine-id)
 written=$(find "$HOME/.dbus/session-bus" -name "$machine-${DISPLAY#:}" -newer "$WORK/started" 2>/dev/null || true)
 [[ -z "$written" ]] || fail "a session bus was autolaunched for $DISPLAY: $written"
-# shellcheck disable=SC2086
-click_twips "$(find_window "Enumeration")" $QUIT_BUTTON
+click_control "$(find_window "Enumeration")" "$QUIT_BUTTON"
 expect_exit 10 0
 
 # A case that leaves two processes of its own running.
 cat >"$WORK/leaky.sh" <<EOF
 . "$(cd "$(dirname "$0")" && pwd)/lib.sh"
+e2e_setup
 dbus-daemon --session --fork --nopidfile --address="unix:path=\$WORK/leaked.socket" --print-pid=3 3>"$WORK/leaked"
 sleep 600 >/dev/null 2>&1 &
 echo "\$!" >>"$WORK/leaked"

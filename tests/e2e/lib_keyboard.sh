@@ -32,7 +32,12 @@ expect_focus() {
   echo "[$FLOW_LABEL] $3: the focus is on $2"
 }
 
-# expect_dialog ID OWNER WHAT: window ID is a dialog transient for OWNER; MODAL too when $4 is "modal".
+# DIALOG_MODAL_STATES: the _NET_WM_STATE states a modal dialog shows: modal and out of the
+# taskbar, unless the desktop keeps fewer (wlroots_expect_dialog).
+DIALOG_MODAL_STATES=(_NET_WM_STATE_MODAL _NET_WM_STATE_SKIP_TASKBAR)
+
+# expect_dialog ID OWNER WHAT [modal]: window ID is a dialog transient for OWNER, with the states
+# DIALOG_MODAL_STATES too when asked for modal.
 expect_dialog() {
   local type state transient
   type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null || true)
@@ -41,8 +46,10 @@ expect_dialog() {
   [[ "$type" == *"= _NET_WM_WINDOW_TYPE_DIALOG" ]] || fail "[$FLOW_LABEL] $3 is not a dialog: $type"
   [[ -n "$transient" && transient -eq $2 ]] || fail "[$FLOW_LABEL] $3 is transient for '$transient', not the setup window $2"
   if [[ "${4:-}" == modal ]]; then
-    [[ "$state" == *_NET_WM_STATE_MODAL* && "$state" == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
-      fail "[$FLOW_LABEL] $3 is not modal and out of the taskbar: $state"
+    local want
+    for want in "${DIALOG_MODAL_STATES[@]}"; do
+      [[ "$state" == *"$want"* ]] || fail "[$FLOW_LABEL] $3 lacks $want (${DIALOG_MODAL_STATES[*]}): $state"
+    done
   fi
 }
 
@@ -87,7 +94,7 @@ keyboard_flow() {
   FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open"
   expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped"
   flow_mapped setup "$FLOW_SETUP"
-  sleep 0.5 # its first frames
+  wait_settled "$FLOW_SETUP" "[$FLOW_LABEL] the setup window"
   choose_windowed_by_keys
   # Enter on a list presses the default button, "Play !".
   keys Return
@@ -95,12 +102,12 @@ keyboard_flow() {
   expect_dialog "$FLOW_CONFIRM" "$FLOW_SETUP" "the confirmation window" modal
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped"
   flow_mapped confirm "$FLOW_CONFIRM"
-  sleep 0.3
+  wait_settled "$FLOW_CONFIRM" "[$FLOW_LABEL] the confirmation window"
 
   # Tab from the check box to Cancel (its mark kept as a picture), and Enter presses it: back to
   # the setup window.
   keys Tab
-  sleep 0.2
+  sleep 0.2 # a pause: the mark shows from a later frame, and the picture is only kept, not compared
   screenshot cancel-focused "$FLOW_CONFIRM" >/dev/null
   keys Return
   wait_until 10 window_gone "$FLOW_CONFIRM" || fail "[$FLOW_LABEL] Enter on the focused Cancel left the confirmation window up"
@@ -131,7 +138,8 @@ keyboard_flow() {
   expect_dialog "$FLOW_BOX" "$FLOW_SETUP" "the message box"
   expect_focus "$FLOW_BOX" "the message box" "the message box mapped"
   flow_mapped box "$FLOW_BOX"
-  sleep 0.3
+  wait_settled "$FLOW_BOX" "[$FLOW_LABEL] the message box"
+  sleep 0.3 # a pause, as in dismiss_box: the box takes a Return only a moment after it has drawn
   keys Return
   expect_game_and_escape "the message box"
 
@@ -145,14 +153,14 @@ keyboard_flow() {
   FLOW_SETUP=$(find_window "Enumeration") || fail "[$FLOW_LABEL] the setup window did not open again"
   expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped again"
   flow_mapped setup "$FLOW_SETUP"
-  sleep 0.5
+  wait_settled "$FLOW_SETUP" "[$FLOW_LABEL] the setup window"
   choose_windowed_by_keys
   xdotool windowfocus --sync "$FLOW_SETUP"
   xdotool key --window "$FLOW_SETUP" Return
   FLOW_CONFIRM=$(find_window "Confirm Setup Configuration") || fail "[$FLOW_LABEL] Enter did not open the confirmation window in the second run"
   expect_focus "$FLOW_CONFIRM" "the confirmation window" "the confirmation window mapped in the second run"
   flow_mapped confirm "$FLOW_CONFIRM"
-  sleep 1.5
+  sleep 1.5 # a pause, not an event: long enough for the held key's autorepeat to start
   [[ -e "$SETTINGS" ]] && fail "[$FLOW_LABEL] one Return pressed \"Play !\" and Ok: the settings were saved"
   window_gone "$FLOW_CONFIRM" && fail "[$FLOW_LABEL] one Return pressed \"Play !\" and the confirmation window went"
   # The key let go of: the first Space ticks the check box, focused without a mark as the window

@@ -3,6 +3,7 @@
 # game whose choices could not be saved starts all the same), and a program killed while its box
 # is up leaves no window behind.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 command -v tesseract >/dev/null || fail "tesseract is missing (tools/install-deps.sh installs it)"
 start_x 800x600
@@ -19,14 +20,13 @@ open_box() {
   local setup confirm
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
   choose_windowed "$setup"
-  # shellcheck disable=SC2086
-  click_twips "$setup" $PLAY_BUTTON
+  click_control "$setup" "$PLAY_BUTTON"
   confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-  sleep 0.3
+  wait_settled "$confirm" "the confirmation window"
   press_key "$confirm" Return
   wait_until 10 has_message_box || fail "no message box after a failed save"
   BOX=$(message_box)
-  sleep 0.5 # its first frames
+  wait_settled "$BOX" "the message box"
 }
 
 open_box

@@ -3,6 +3,7 @@
 # and KWin, whatever the Motif hints say): each minimise is undone, with one request to the
 # manager, sent when it reports the window minimised, and none repeated afterwards.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 command -v xev >/dev/null || fail "xev is missing (tools/install-deps.sh installs x11-utils)"
 
@@ -24,7 +25,7 @@ for wm in openbox kwin_x11; do
   start_kiv
   setup=$(find_window "Enumeration") || fail "$wm: the setup window did not open"
   setup_hex=$(printf '0x%x' "$setup")
-  sleep 0.5
+  wait_settled "$setup" "$wm: the setup window"
   xev -root -event substructure >"$WORK/xev.log" 2>&1 &
   xev_pid=$!
   sleep 0.3
@@ -40,8 +41,7 @@ for wm in openbox kwin_x11; do
   n=$(activation_requests)
   echo "$wm: $times minimises undone with $n activation requests"
   ((n == times)) || fail "$wm: $n activation requests for $times minimises, expected one each"
-  # shellcheck disable=SC2086
-  click_twips "$setup" $QUIT_BUTTON
+  click_control "$setup" "$QUIT_BUTTON"
   expect_exit 5 0
   report+=("$wm: $n requests for $times minimises")
   # KWin's session bus goes with its process group, so that no daemon outlives the case.

@@ -2,6 +2,7 @@
 # A game started with Bitmaps/Ball.bmp missing: a message names the file, the program ends with a
 # failure status and does not crash.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # A copy of the program whose bitmap folder lacks the ball.
 game_dir="$WORK/game"
@@ -12,8 +13,7 @@ start_x 1024x768
 write_settings 0 0 0 0 1
 start_kiv "$game_dir/kiv"
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 press_key "$confirm" Return
 

@@ -5,6 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_keyboard.sh"
 . "$(dirname "$0")/wayland_lib.sh"
+e2e_setup
 
 start_mutter
 keyboard_flow mutter

@@ -3,6 +3,7 @@
 # for, a failure status, no crash, nothing saved. An X-only session (no WAYLAND_DISPLAY) hears
 # nothing of Wayland, even without XDG_RUNTIME_DIR.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # A display number no server holds now: no socket and no lock file.
 free=""

@@ -9,6 +9,7 @@
 # the case purges it and installed again, the same version and files, at the end. Where none was
 # installed, a stand-in of another version plays the player's, so that putting back is always tried.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 : "${KIV_VERSION:?KIV_VERSION must name the project version}"
 : "${KIV_APP_ID:?KIV_APP_ID must name the AppStream id}"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)

@@ -4,6 +4,7 @@
 # at another level, it keeps its symbols and debug information (no kiv-dbgsym is made), and no
 # test is built or run.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 [[ $(id -u) -eq 0 ]] || fail "this case builds in a chroot: run it as root"
 

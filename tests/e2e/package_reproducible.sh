@@ -6,6 +6,7 @@
 # names a folder of either build. Where they differ, diffoscope shows how. A checkout with changes
 # not committed is compared as two clean clones instead.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 commit=$(git -C "$source_dir" rev-parse HEAD)

@@ -3,6 +3,7 @@
 # needs is missing: it names what it must install and that this needs root or sudo, and ends
 # with status 1 (it used to end with "sudo: command not found", status 127).
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 (( $(id -u) == 0 )) || fail "this case runs the play command as nobody: it needs root"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 

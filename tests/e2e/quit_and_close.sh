@@ -3,6 +3,7 @@
 # program with status 0 and save nothing. "High Score" on the way does nothing. Last, the close
 # box of a windowed game.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768 --wm
 
@@ -10,13 +11,12 @@ start_x 1024x768 --wm
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
 choose_windowed "$setup"
-click_twips "$setup" 3000 4800 1215 375 # High Score
-sleep 0.5
+click_control "$setup" "$HIGH_SCORE_BUTTON"
+sleep 0.5 # a pause: what must not happen (the program ending, a window opening) has time to
 kiv_ended && fail "High Score ended the program"
 xdotool search --onlyvisible --name '^Confirm Setup Configuration$' >/dev/null 2>&1 && fail "High Score opened the confirmation window"
 window_gone "$setup" && fail "High Score hid the setup window"
-# shellcheck disable=SC2086
-click_twips "$setup" $QUIT_BUTTON
+click_control "$setup" "$QUIT_BUTTON"
 expect_exit 5 0
 [[ ! -e "$SETTINGS" ]] || fail "Quit wrote settings: $(cat "$SETTINGS")"
 [[ -z "$(ls -A "$XDG_CONFIG_HOME")" ]] || fail "Quit left files in the settings folder: $(ls -A "$XDG_CONFIG_HOME")"
@@ -35,7 +35,7 @@ expect_exit 5 0
 write_settings 1 0 0 0 1
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open a third time"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 xdotool key --window "$setup" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "the saved windowed game did not start"
 xdotool windowactivate "$game" 2>/dev/null || true

@@ -4,6 +4,7 @@
 # channel at most. The wall's colours come from the program's fixed random sequence, so both runs
 # start on the same wall; the frame is taken with the ball waiting on the paddle.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # No window manager: the 800x600 game fills the 800x600 screen pixel for pixel (in a frame it
 # would open scaled to fit, and the frames compared here are the renderers' own).
@@ -24,7 +25,7 @@ frame_on() {
   start_kiv
   local setup game
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3 # its first frames
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a game on renderer $1"
   xdotool mousemove --window "$game" 300 300

@@ -5,6 +5,7 @@
 # end comes under the pointer, and at half size the pointer near the client's right edge takes the
 # paddle to the field's right edge.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # Under Xvfb the screen's one mode is the only one listed: the game plays at 800x600.
 start_x 800x600 --wm
@@ -38,7 +39,7 @@ resized_on() {
   write_settings 1 0 "$renderer" 0 1
   start_kiv
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "no windowed game on renderer $renderer"
   # As large as the screen, it would reach below it in openbox's frame: it opens as large as fits

@@ -3,6 +3,7 @@
 # draws its letters, not the '?' of a font without them. The same message with a '?' in place
 # of each of those letters (the rest of the path alike) must look different.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 xdotool mousemove 2 2
@@ -17,15 +18,14 @@ box_of() {
   local dir="$WORK/$1" setup confirm box
   start_kiv "$dir/kiv"
   setup=$(find_window "Enumeration") || fail "$1: the setup window did not open"
-  # shellcheck disable=SC2086
-  click_twips "$setup" $PLAY_BUTTON
+  click_control "$setup" "$PLAY_BUTTON"
   confirm=$(find_window "Confirm Setup Configuration") || fail "$1: Play ! did not open the confirmation window"
-  sleep 0.3
+  wait_settled "$confirm" "the confirmation window"
   press_key "$confirm" Return
   # shellcheck disable=SC2016 # expanded by the sh that wait_until runs, each time it asks
   wait_until 15 sh -c '[ -n "$(xwininfo -root -tree | grep "\"kiv\": (")" ]' || fail "$1: no message box appeared"
   box=$(message_box)
-  sleep 0.5 # its first frames
+  wait_settled "$box" "$1: the message box"
   grab "$box" "$WORK/$2.png" || fail "$1: no picture of the box"
   cp "$WORK/$2.png" "$ARTIFACTS/$CASE-$2.png"
   grep -qF "$dir/Bitmaps/Ball.bmp" "$WORK/stderr" || fail "$1: standard error does not name $dir/Bitmaps/Ball.bmp"

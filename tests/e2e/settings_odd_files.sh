@@ -5,6 +5,7 @@
 # and the game plays; and a save made while another copy holds the lock waits for it, then saves,
 # leaving that copy's temporary file alone while it is held.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 
@@ -44,10 +45,9 @@ ln -s "$WORK/elsewhere/a/b/kiv.ini" "$SETTINGS"
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 press_key "$confirm" Return
 expect_not_remembered "No such file or directory"
 game=$(find_window "Frames Per Second: [0-9]+" 30) || fail "the game did not start after the box"
@@ -67,7 +67,7 @@ wait_until 10 test -e "$WORK/locked" || fail "the lock holder did not start"
 held=$(cat "$SETTINGS")
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 # The game's save waits for the lock (for up to 5 s): meanwhile the other copy's file stays,
 # and so does the settings file.

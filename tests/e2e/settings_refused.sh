@@ -7,6 +7,7 @@
 # unprivileged user (nobody) when the test runs as root, so that the permission bits hold; the
 # tmpfs needs root to be mounted.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 (( $(id -u) == 0 )) || fail "this case mounts a tmpfs and runs the program as nobody: it needs root"
 chmod 711 "$WORK"
@@ -56,7 +57,8 @@ chmod 755 "$XDG_CONFIG_HOME/kiv"
 disk="$WORK/disk"
 mkdir -p "$disk"
 mount -t tmpfs -o size=64k,uid=65534,gid=65534,mode=0755 kiv-e2e-full "$disk"
-trap 'umount "$disk" 2>/dev/null || true; cleanup' EXIT
+unmount_disk() { umount "$disk" 2>/dev/null || true; }
+E2E_CLEANUP_HOOKS+=(unmount_disk)
 XDG_CONFIG_HOME="$disk/config"
 SETTINGS="$XDG_CONFIG_HOME/kiv/settings.ini"
 mkdir -p "$XDG_CONFIG_HOME/kiv"

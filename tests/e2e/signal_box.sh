@@ -4,6 +4,7 @@
 # that ended the game (a missing bitmap) and with the box of an error the setup window reports
 # itself (a failed save).
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 game_dir="$WORK/game"
 game_copy_with_ball "$game_dir"
@@ -26,10 +27,9 @@ open_box() {
   fi
   local setup confirm
   setup=$(find_window "Enumeration") || fail "$1: the setup window did not open"
-  # shellcheck disable=SC2086
-  click_twips "$setup" $PLAY_BUTTON
+  click_control "$setup" "$PLAY_BUTTON"
   confirm=$(find_window "Confirm Setup Configuration") || fail "$1: Play ! did not open the confirmation window"
-  sleep 0.3
+  wait_settled "$confirm" "the confirmation window"
   press_key "$confirm" Return
   wait_until 15 has_message_box || fail "$1: no message box appeared"
   sleep 0.5 # its first frames

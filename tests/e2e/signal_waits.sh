@@ -5,6 +5,7 @@
 # another copy's lock gives up on the signal: the program ends as killed by it, without the
 # message that the save failed. How soon is for the benchmark (tools/bench.sh) to measure.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768
 
@@ -39,7 +40,7 @@ idle_then_term "setup window"
 # The confirmation window over it.
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 find_window "Confirm Setup Configuration" >/dev/null || fail "Play ! did not open the confirmation window"
 idle_then_term "confirmation window"
@@ -49,10 +50,10 @@ rm -rf "$XDG_CONFIG_HOME/kiv"
 : >"$XDG_CONFIG_HOME/kiv"
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 press_key "$confirm" Return
 wait_until 15 has_message_box || fail "no message box said the save failed"
 idle_then_term "message box"
@@ -67,12 +68,13 @@ write_settings_to_rewrite 1 0 1 0 1
   exec sleep 600
 ) &
 holder=$!
-trap 'kill "$holder" 2>/dev/null || true; cleanup' EXIT
+end_holder() { kill "$holder" 2>/dev/null || true; }
+E2E_CLEANUP_HOOKS+=(end_holder)
 wait_until 10 bash -c "! flock -n '$SETTINGS.lock' true" || fail "the lock was not taken"
 before=$(cat "$SETTINGS")
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 sleep 0.5 # into the wait: the copy holding the lock never lets go
 kill -s TERM "$KIV_PID"

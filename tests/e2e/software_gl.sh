@@ -4,6 +4,7 @@
 # "Hardware Acceleration (HAL)" too. Whichever it is, the hardware probe leaves the user's Mesa
 # shader cache alone (before, its GL start-up wrote there on every first run).
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 800x600 --wm
 # A cache folder of the program's own, apart from the one openbox logs into.
@@ -18,7 +19,7 @@ play_renderer() {
   start_kiv
   local setup game
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
   game=$(find_window "Frames Per Second: [0-9]+") || fail "Play ! did not start a game"
   press_escape "$game"

@@ -7,6 +7,7 @@
 . "$(dirname "$0")/private_ns.sh"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/wayland_lib.sh"
+e2e_setup
 
 DRIVER=${1:?"SDL's video driver: wayland or x11"}
 CASE="$CASE-$DRIVER"

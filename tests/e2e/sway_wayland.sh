@@ -5,6 +5,7 @@
 . "$(dirname "$0")/private_ns.sh"
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/wayland_lib.sh"
+e2e_setup
 
 start_sway 1280x1024
 sway_plays wayland

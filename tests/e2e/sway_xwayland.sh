@@ -7,6 +7,7 @@
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_keyboard.sh"
 . "$(dirname "$0")/wayland_lib.sh"
+e2e_setup
 
 # sway's X window manager keeps only the states it knows.
 wlroots_expect_dialog

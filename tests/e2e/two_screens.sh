@@ -4,6 +4,7 @@
 # display 1 therefore cannot be placed there: it ends with the device-creation message and status
 # 1 and never shows on screen 0. A game on display 0 plays there, full screen and windowed.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 : >"$WORK/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -screen 1 640x480x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
@@ -33,7 +34,7 @@ on_display_1() {
   start_kiv
   local setup box shown
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   press_key "$setup" Return
   wait_until 10 has_message_box || fail "no message for a game on display 1 (windows on screen 0: $(kiv_windows 0))"
   # The message box is a window of the program too ("kiv"): any other there is the game's.
@@ -55,7 +56,7 @@ on_display_1 1
 write_settings 1 0 0 0 0
 start_kiv
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 xdotool key --window "$setup" Return
 game_window() { kiv_windows 0 | awk '$2 == "" && !done { print $1; done = 1 }'; }
 covers_screen_0() { local g; g=$(game_window); [[ -n "$g" && "$(geometry "$g" 2>/dev/null)" == "0 0 1280 1024" ]]; }

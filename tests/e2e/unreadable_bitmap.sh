@@ -3,6 +3,7 @@
 # names the file, and the program ends with a failure status. Root reads any file whatever its
 # permission bits, so when the test runs as root (as in CI) the program runs as the user nobody.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # A copy of the program that anyone may run, whose ball no one may read.
 chmod 711 "$WORK"
@@ -34,7 +35,7 @@ sanitizer_preload "$game_dir/kiv"
 KIV_PID=$!
 
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3 # its first frames
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 
 expected="Error 70: Permission denied: $game_dir/Bitmaps/Ball.bmp"

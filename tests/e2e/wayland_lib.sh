@@ -5,12 +5,15 @@
 : "${KIV_WL_INPUT:?KIV_WL_INPUT must name the virtual input helper}"
 : "${KIV_SDL_MODES:?KIV_SDL_MODES must name the display-mode lister}"
 COMPOSITOR_PGID=""
-COMPOSITOR_LOG="$WORK/compositor.log"
+# The compositor's log, in the case's folder once a compositor starts.
+COMPOSITOR_LOG=""
 INPUT_PID=""
 INPUT_FD=""
 OUTPUT_W=0
 OUTPUT_H=0
 
+# wayland_cleanup: the program, the virtual input and the compositor's group end before the
+# shared cleanup, whatever way the case ends.
 wayland_cleanup() {
   if [[ -n "$KIV_PID" ]]; then kill -9 "$KIV_PID" 2>/dev/null || true; KIV_PID=""; fi
   if [[ -n "$INPUT_PID" ]]; then kill "$INPUT_PID" 2>/dev/null || true; fi
@@ -18,20 +21,19 @@ wayland_cleanup() {
     kill -TERM -- "-$COMPOSITOR_PGID" 2>/dev/null || true
     wait_until 5 sh -c "! kill -0 -- -$COMPOSITOR_PGID 2>/dev/null" || kill -KILL -- "-$COMPOSITOR_PGID" 2>/dev/null || true
   fi
-  cleanup
 }
-trap wayland_cleanup EXIT
+E2E_CLEANUP_HOOKS+=(wayland_cleanup)
 
-# fail keeps what the compositor showed and said before the shared report.
-eval "lib_$(declare -f fail)"
-fail() {
+# wayland_fail_report: what the compositor showed and said, before the shared report of a failure.
+wayland_fail_report() {
   if [[ -n "$COMPOSITOR_PGID" && -n "${WAYLAND_DISPLAY:-}" ]]; then
     grim "$ARTIFACTS/$CASE-failure-output.png" 2>/dev/null || true
     if [[ -n "${SWAYSOCK:-}" ]]; then echo "--- sway's windows:" >&2; sway_windows >&2 || true; fi
   fi
   if [[ -s "$COMPOSITOR_LOG" ]]; then echo "--- compositor log (end):" >&2; tail -n 15 "$COMPOSITOR_LOG" >&2; fi
-  lib_fail "$@"
+  return 0
 }
+E2E_FAIL_HOOKS+=(wayland_fail_report)
 
 # compositor_user: the user a wlroots compositor runs as: nobody when this is root (sway and cage
 # refuse root), else this user.
@@ -45,6 +47,7 @@ compositor_user() {
 # emptied environment.
 start_wlroots() {
   local run=("env") runtime="$WORK/run"
+  COMPOSITOR_LOG="$WORK/compositor.log"
   mkdir -m 0700 "$runtime"
   if [[ $(id -u) -eq 0 ]]; then
     chmod 0711 "$WORK"
@@ -116,18 +119,8 @@ start_cage() {
 # _NET_WM_STATE itself and keeps only the states it knows (modal, focused, full screen): the
 # skip-taskbar state is dropped (it has no taskbar). The dialogs are checked for the rest: a
 # dialog, transient for the setup window, modal where asked.
-wlroots_expect_dialog() {
-  eval "lib_$(declare -f expect_dialog)"
-  # shellcheck disable=SC2317 # called by keyboard_flow
-  expect_dialog() {
-    lib_expect_dialog "$1" "$2" "$3"
-    if [[ "${4:-}" == modal ]]; then
-      local state
-      state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null || true)
-      [[ "$state" == *_NET_WM_STATE_MODAL* ]] || fail "[$FLOW_LABEL] $3 is not modal: $state"
-    fi
-  }
-}
+# shellcheck disable=SC2034 # read by expect_dialog
+wlroots_expect_dialog() { DIALOG_MODAL_STATES=(_NET_WM_STATE_MODAL); }
 
 # start_input: the virtual pointer and keyboard (kiv_wl_input) on the seat, taking commands
 # through wl_input.
@@ -224,6 +217,14 @@ output_shot() {
   if [[ $# -gt 1 ]]; then grim -g "$2,$3 ${4}x$5" "$1"; else grim "$1"; fi
 }
 
+# sway_shot NAME FILE: a picture of the content of the window titled exactly NAME, as the output
+# shows it; fails while there is no such window.
+sway_shot() {
+  local x y w h
+  read -r x y w h _ <<<"$(sway_window "$1" 0 2>/dev/null)"
+  [[ -n "$h" ]] && output_shot "$2" "$x" "$y" "$w" "$h"
+}
+
 # wl_paddle_under X Y W H PX: true when, in a window whose content lies at X Y W H on the output,
 # the paddle's left edge is within 4 pixels of client x PX.
 wl_paddle_under() {
@@ -286,7 +287,8 @@ sway_start_game() {
   start_kiv
   sway_window Enumeration 30 >/dev/null || fail "the setup window did not open"
   wait_until 15 sway_focused Enumeration || fail "the setup window did not get the focus"
-  sleep 0.5 # its first frames
+  rm -f "$WORK/settle-last.png"
+  wait_until 30 picture_settled sway_shot Enumeration || fail "the setup window did not draw itself and come to rest"
   wl_input key Return
 }
 
@@ -335,6 +337,7 @@ has_xwayland() { [[ -n "$(compositor_xwayland)" ]]; }
 # Xwayland, waited for until its window manager manages the screen.
 start_session_compositor() {
   local name=$1; shift
+  COMPOSITOR_LOG="$WORK/compositor.log"
   OUTPUT_W=1280
   OUTPUT_H=1024
   export XDG_RUNTIME_DIR="$WORK/run"

@@ -7,6 +7,7 @@
 # the program was started from. The program finds a session bus, as on a desktop: the case's own,
 # or for the user nobody one of its own (a session bus admits only its own user).
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 command -v strace >/dev/null || fail "strace is missing (tools/install-deps.sh installs it)"
 start_x 1024x768
@@ -39,10 +40,9 @@ run() {
 run first
 setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 press_key "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+" 30) || fail "the game did not start"
 sleep 1 # some frames
@@ -61,7 +61,7 @@ grep -qx "$SETTINGS" <<<"$first" || fail "the first run's writes were not seen: 
 write_settings 1 0 1 0 1
 run again
 setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 game=$(find_window "Frames Per Second: [0-9]+" 30) || fail "the saved game did not start"
 sleep 1
@@ -100,10 +100,9 @@ xdotool keyup Return Escape 2>/dev/null || true
 KIV_PID=$!
 setup=$(find_window "Enumeration" 30) || fail "the setup window did not open"
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 press_key "$confirm" Return
 wait_until 15 has_message_box || fail "no message said the choice will not be remembered"
 grep -qF "$nobody_home/.config/kiv/settings.ini" "$WORK/stderr" || fail "the save was not meant for the account's home folder"

@@ -4,9 +4,11 @@
 # screen too small for it (320x240), with and without a window manager, its buttons are on
 # screen and a click on Quit reaches it.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
-# start_wm NAME: NAME (none, openbox or icewm) on $DISPLAY, waited for until it states the work area.
-start_wm() {
+# start_desktop NAME: NAME (none, openbox or icewm) on $DISPLAY, waited for until it states the
+# work area.
+start_desktop() {
   [[ $1 == none ]] && return 0
   if [[ $1 == openbox ]]; then openbox --config-file "$OPENBOX_CONFIG" >/dev/null 2>&1 & else "$1" >/dev/null 2>&1 & fi
   WM_PID=$!
@@ -31,18 +33,21 @@ report=()
 for c in "${cases[@]}"; do
   read -r wm size dpi <<<"$c"
   start_x "$size"
-  start_wm "$wm"
+  start_desktop "$wm"
   [[ $dpi != 96 ]] && echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
   xdotool mousemove 0 0
   tpp=$((1440 * 10 / dpi)) # tenths of twips per pixel
   start_kiv
   setup=$(find_window "Enumeration") || fail "$c: the setup window did not open"
-  sleep 0.5
+  wait_settled "$setup" "the setup window"
   read -r x y w h < <(geometry "$setup")
   read -r fl fr ft fb < <(frame_extents "$setup")
   read -r ax ay aw ah < <(work_area)
   # The button row in screen pixels: Quit's left and top to Play !'s right and bottom.
-  bl=$((x + 1680 * 10 / tpp)) bt=$((y + 4800 * 10 / tpp)) br=$((x + 5535 * 10 / tpp)) bb=$((y + 5175 * 10 / tpp))
+  read -r ql qt _ _ <<<"$(design_rect "$QUIT_BUTTON")"
+  read -r pl pt pw ph <<<"$(design_rect "$PLAY_BUTTON")"
+  bl=$((x + $(twips_px "$ql" "$dpi"))) bt=$((y + $(twips_px "$qt" "$dpi")))
+  br=$((x + $(twips_px $((pl + pw)) "$dpi"))) bb=$((y + $(twips_px $((pt + ph)) "$dpi")))
   echo "$c: window ${w}x${h}+${x}+${y}, frame $fl $fr $ft $fb, work area ${aw}x${ah}+${ax}+${ay}, buttons ${bl},${bt} to ${br},${bb}"
   want_w=$((57150 / tpp)) want_h=$((53100 / tpp))
   [[ "${w}x${h}" == "${want_w}x${want_h}" ]] || fail "$c: the setup window is ${w}x${h}, not its design's ${want_w}x${want_h}"

@@ -5,6 +5,7 @@
 # the setup window's design has no button for is undone, a close the confirmation window has
 # none for cancels; the game window keeps everything.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_x 1024x768 --wm
 xdotool mousemove 2 2
@@ -42,8 +43,7 @@ echo "setup window ${w}x${h}, after a double click on its title bar ${w2}x${h2}"
 xprop -id "$setup" _NET_WM_STATE | grep -q MAXIMIZED && fail "the setup window stays maximised"
 
 choose_windowed "$setup"
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window"
 wait_until 10 managed "$confirm" || fail "openbox did not manage the confirmation window"
 sleep 0.3
@@ -72,10 +72,9 @@ kiv_ended && fail "Alt+F4 on the confirmation window ended the program"
 xwininfo -id "$setup" | grep -q IsViewable || fail "the setup window went with the confirmation window"
 [[ -f "$SETTINGS" ]] && fail "closing the confirmation window saved the settings"
 
-# shellcheck disable=SC2086
-click_twips "$setup" $PLAY_BUTTON
+click_control "$setup" "$PLAY_BUTTON"
 confirm=$(find_window "Confirm Setup Configuration") || fail "Play ! did not open the confirmation window again"
-sleep 0.3
+wait_settled "$confirm" "the confirmation window"
 xdotool key --window "$confirm" Return
 game=$(find_window "Frames Per Second: [0-9]+") || fail "Ok did not start a windowed game"
 wait_until 10 managed "$game" || fail "openbox did not manage the game window"

@@ -8,6 +8,7 @@
 # covers the switched screen, also where the manager does not offer full screen (twm).
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_keyboard.sh"
+e2e_setup
 
 WM=${1:?"the window manager: one of $WINDOW_MANAGERS"}
 CASE="$CASE-$WM"
@@ -120,7 +121,7 @@ write_settings 1 0 1 "$item" 0
 start_kiv
 FLOW_SETUP=$(find_window "Enumeration") || fail "[$WM] the setup window did not open for the full-screen game"
 expect_focus "$FLOW_SETUP" "the setup window" "the setup window mapped for the full-screen game"
-sleep 0.5 # its first frames
+wait_settled "$FLOW_SETUP" "[$WM] the setup window"
 keys Return
 wait_until 15 screen_is 1024x768 || fail "[$WM] the screen shows $(current_mode), expected 1024x768"
 wait_until 10 fullscreen_window >/dev/null || fail "[$WM] no full-screen game window"

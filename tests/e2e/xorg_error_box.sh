@@ -3,6 +3,7 @@
 # saved full-screen game starts with the confirmation skipped) gives the desktop its mode back
 # before the message shows, so the player reads it on the desktop.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 # A copy of the program whose bitmap folder lacks the ball.
 game_dir="$WORK/game"
@@ -16,7 +17,7 @@ read -r w h _ <<<"${modes[70]}"
 write_settings 1 0 1 70 0 # the reference renderer, as start_fullscreen
 start_kiv "$game_dir/kiv"
 setup=$(find_window "Enumeration") || fail "the setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 press_key "$setup" Return
 
 wait_until 15 has_message_box || fail "no message box appeared"

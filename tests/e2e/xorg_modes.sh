@@ -3,6 +3,7 @@
 # the server offers, smallest first, and a saved full-screen mode anywhere in it, the 66th and the
 # last included, really switches the screen; Escape gives the desktop its mode back, status 0.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_xorg
 mapfile -t modes < <(server_modes)

@@ -5,6 +5,7 @@
 # ends the game as a window manager's minimise does: the mode goes back, the device failure is
 # shown, and the program ends with that error's status once the box is dismissed.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_xorg 1280x1024 --no-wm
 desktop=${DESKTOP_MODE%% *}
@@ -18,7 +19,8 @@ for i in "${!modes[@]}"; do [[ "${modes[$i]}" == "1024 768 "* ]] && { item=$i; b
 # A second client whose window can take the focus.
 xmessage -geometry +10+10 "another program" >/dev/null 2>&1 &
 OTHER_PID=$!
-trap 'kill "$OTHER_PID" 2>/dev/null || true; cleanup' EXIT
+end_other() { kill "$OTHER_PID" 2>/dev/null || true; }
+E2E_CLEANUP_HOOKS+=(end_other)
 other=$(find_window xmessage) || fail "the second client's window did not show"
 
 # game_over_display: starts the saved full-screen game and checks that its window covers the

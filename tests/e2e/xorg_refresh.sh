@@ -10,6 +10,7 @@
 # full screen, line 2 of the frame ("N FPS"), read with tesseract. The count is of the last
 # sample of at least a second, so an exact 60 a second reads 60 or 61.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 command -v tesseract >/dev/null || fail "tesseract is missing (tools/install-deps.sh installs it)"
 start_xorg
@@ -56,7 +57,7 @@ start_game() {
   start_kiv
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
 }
 end_game() {

@@ -7,6 +7,7 @@
 # game; it leaves alone a mode the game did not set. How soon the
 # mode comes back is reported, not asserted: speed is for the benchmarks.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_xorg
 desktop=${DESKTOP_MODE%% *}

@@ -5,6 +5,7 @@
 # that mode for the desktop's at its start (the video library's idea), and also when it switches
 # while the first still shows its mode.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_xorg
 desktop=${DESKTOP_MODE%% *}
@@ -56,7 +57,7 @@ write_settings 1 0 1 "$other" 0
 start_kiv
 second=$KIV_PID
 setup=$(find_window "Enumeration") || fail "frozen: the second copy's setup window did not open"
-sleep 0.3
+wait_settled "$setup" "the setup window"
 xdotool key --window "$setup" Return
 wait_until 15 screen_is "$other_mode" || fail "frozen: the second copy did not switch to $other_mode (screen: $(current_mode))"
 sleep 0.5

@@ -6,6 +6,7 @@
 # full-screen game has the focus the pointer stays on DUMMY1; once it loses the focus the pointer
 # goes where it is sent again.
 . "$(dirname "$0")/lib.sh"
+e2e_setup
 
 start_xorg 1400x1050
 { xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0; } ||
@@ -27,7 +28,7 @@ start_on_display_1() {
   start_kiv
   local setup
   setup=$(find_window "Enumeration") || fail "the setup window did not open"
-  sleep 0.3
+  wait_settled "$setup" "the setup window"
   xdotool key --window "$setup" Return
 }
 # pointer_at: "X Y" of the pointer on the X screen.
@@ -91,7 +92,8 @@ done
 # pointer go, so that the player can reach the message box and the rest of the desktop.
 xmessage -geometry +10+10 "another program" >/dev/null 2>&1 &
 OTHER_PID=$!
-trap 'kill "$OTHER_PID" 2>/dev/null || true; cleanup' EXIT
+end_other() { kill "$OTHER_PID" 2>/dev/null || true; }
+E2E_CLEANUP_HOOKS+=(end_other)
 other=$(find_window xmessage) || fail "the second client's window did not show"
 start_on_display_1 1 0
 xdotool keyup Return

@@ -5,8 +5,9 @@
 // Usage:
 //   kiv_xwait NAME-PREFIX TIMEOUT-SECONDS
 //     prints the moment the window was seen (seconds since the epoch);
-//   kiv_xwait NAME-PREFIX TIMEOUT-SECONDS COMMAND [ARGUMENT...]
-//     starts COMMAND once it is ready (the command's standard output goes to standard error),
+//   kiv_xwait NAME-PREFIX TIMEOUT-SECONDS [-u VARIABLE | VARIABLE=VALUE]... COMMAND [ARGUMENT...]
+//     changes the environment as env(1) would (so that no env program's start is timed with the
+//     command's), starts COMMAND once it is ready (the command's standard output goes to standard error),
 //     prints the milliseconds from the command's start to the window seen, then ends the command's
 //     process group (SIGTERM, SIGKILL after 5 s) and collects the command. The command may end
 //     before the window shows (a key sent that makes another program show it).
@@ -116,9 +117,18 @@ int main(int argc, char** argv) {
     }
     XSync(d, False);
 
+    int command = 3;
+    for (; command < argc; ++command) {
+        if (std::strcmp(argv[command], "-u") == 0 && command + 1 < argc)
+            unsetenv(argv[++command]);
+        else if (std::strchr(argv[command], '=') != nullptr)
+            putenv(argv[command]);
+        else
+            break;
+    }
     pid_t child = -1;
     double started = 0;
-    if (argc > 3) {
+    if (command < argc) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
@@ -128,11 +138,11 @@ int main(int argc, char** argv) {
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
         started = Now(CLOCK_MONOTONIC);
-        const int failed = posix_spawnp(&child, argv[3], &actions, &attributes, argv + 3, environ);
+        const int failed = posix_spawnp(&child, argv[command], &actions, &attributes, argv + command, environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (failed) {
-            std::fprintf(stderr, "%s: %s\n", argv[3], std::strerror(failed));
+            std::fprintf(stderr, "%s: %s\n", argv[command], std::strerror(failed));
             return 2;
         }
     }
@@ -153,7 +163,7 @@ int main(int argc, char** argv) {
     }
     const double monotonic = Now(CLOCK_MONOTONIC), epoch = Now(CLOCK_REALTIME);
     if (seen) {
-        if (argc > 3)
+        if (child > 0)
             std::printf("%.1f\n", (monotonic - started) * 1000.0);
         else
             std::printf("%.6f\n", epoch);

@@ -14,7 +14,8 @@
 # single-threaded and must hold 60 passes a second on one CPU), KIV_BENCH_SECONDS (seconds per
 # frame-rate run, default 5), KIV_BENCH_STARTS (interleaved start-up rounds, default 25),
 # KIV_BENCH_ROUNDS (interleaved frame-rate rounds, default 3), KIV_BENCH_ONLY=signals (only the
-# rows of the end signals: SIGTERM to the program's end).
+# rows of the end signals: SIGTERM to the program's end) or startup (only the rows of exec to the
+# setup window on screen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -70,7 +71,7 @@ print_table() {
 }
 
 # ---- micro-benchmarks (headless) ----
-if [[ "$only" != signals ]]; then
+if [[ -z "$only" ]]; then
 echo "=== game logic" >&2
 "$bin/kiv_bench_logic" --benchmark_format=json --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   >"$work/logic.json" 2>/dev/null
@@ -274,6 +275,7 @@ signal_rows() {
       "$runs runs on CPUs $cpus, interleaved: $(tr '\n' ' ' <"$work/sig-$p.ms" | sed 's/ $//'); floor (a bare SDL window ended by the signal's default action) median $floor ms ($(tr '\n' ' ' <"$work/sig-floor.ms" | sed 's/ $//'))"
   done
 }
+if [[ "$only" != startup ]]; then
 echo "=== end signals (Xvfb 1024x768, CPUs $cpus)" >&2
 start_x 1024x768
 signal_rows 5
@@ -293,8 +295,10 @@ for r in ref hal; do
     "kiv_alloc_count $r: a counting allocator over 1,000 passes after 100 of warm-up"
 done
 stop_x
+fi
 
-# time_to_window FILE NAME COMMAND...: one start, from the exec to the window NAME on screen, in ms
+# time_to_window FILE NAME [ENVIRONMENT...] COMMAND...: one start (the environment changed by the
+# waiter itself, as env(1) would, so that no env program is timed), from the exec to the window NAME on screen, in ms
 # appended to FILE. The waiter is connected to the X server before it starts the command, sleeps on
 # the connection until the window maps, and with the command runs pinned to the one CPU.
 time_to_window() {
@@ -308,12 +312,15 @@ time_to_window() {
 # present), and next to lbreakout2's first window, all started in turn in each of `starts` rounds
 # on the same server and CPU; medians compared, and the spread of the rounds' ratios given. BUS
 # "with": a session bus of our own in DBUS_SESSION_BUS_ADDRESS, as on a desktop; "without": none
-# named, as in a bare X session (libdbus then looks for one through the X server, starting one
-# the first time, as it does for every SDL program). The player's case: no KIV_SOFTWARE_HAL (GL
+# named, as in a bare X session at its first SDL program (libdbus starts dbus-launch, which finds
+# no bus on the display and starts one; ending each start's process group ends that bus too);
+# "display": none named, but one that dbus-launch started for the display earlier is there, as in
+# a bare X session after its first SDL program. The player's case: no KIV_SOFTWARE_HAL (GL
 # here is llvmpipe, which the X server's extensions tell without GL loaded). With "openbox", under
 # that window manager (which frames every window and answers for its frame).
 startup_rows() {
   local bus=$1 k game bare lb ratio note wm_pid="" what="$1 a session bus"
+  [[ $bus == display ]] && what="no session bus named, one on the display"
   if [[ "${2:-}" == openbox ]]; then
     openbox >/dev/null 2>&1 &
     wm_pid=$!
@@ -329,13 +336,20 @@ startup_rows() {
     address=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 | tr '\n' ' ')
     export DBUS_SESSION_BUS_ADDRESS=${address%% *}
     bus_pid=$(awk '{print $2}' <<<"$address")
+  elif [[ $bus == display ]]; then
+    # In a session of its own, so that no start's end ends it; its note of the bus in the home.
+    local launched
+    launched=$(HOME="$work" setsid dbus-launch --autolaunch="$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)" \
+      --sh-syntax </dev/null 2>/dev/null)
+    bus_pid=$(sed -n 's/^DBUS_SESSION_BUS_PID=\([0-9]*\);$/\1/p' <<<"$launched")
+    [[ -n "$bus_pid" ]] || { echo "dbus-launch started no bus for the display" >&2; exit 1; }
   fi
   mkdir -p "$work/startup-config" "$work/lbreakout2-home"
   for ((k = 0; k < starts; ++k)); do
     time_to_window "$work/bare.ms" "Bare Window" "$bin/kiv_bare_window" 381 354
-    time_to_window "$work/kiv.ms" Enumeration env -u KIV_SOFTWARE_HAL XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
+    time_to_window "$work/kiv.ms" Enumeration -u KIV_SOFTWARE_HAL XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
     if [[ -x /usr/games/lbreakout2 ]]; then
-      time_to_window "$work/lb.ms" LBreakout2 env HOME="$work/lbreakout2-home" /usr/games/lbreakout2
+      time_to_window "$work/lb.ms" LBreakout2 HOME="$work/lbreakout2-home" /usr/games/lbreakout2
     fi
   done
   if [[ -n "$bus_pid" ]]; then kill "$bus_pid" 2>/dev/null || true; bus_pid=""; fi
@@ -360,10 +374,16 @@ echo "=== start-up (Xvfb 1024x768, CPU $cpu1)" >&2
 start_x 1024x768
 startup_rows without
 startup_rows with
+startup_rows display
 startup_rows without openbox
+if [[ "$only" == startup ]]; then
+  stop_x
+  print_table
+  exit 0
+fi
 : >"$work/gl.ms"
 for _ in 1 2 3 4 5; do
-  time_to_window "$work/gl.ms" Enumeration env KIV_SOFTWARE_HAL=1 XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
+  time_to_window "$work/gl.ms" Enumeration KIV_SOFTWARE_HAL=1 XDG_CONFIG_HOME="$work/startup-config" "$build/kiv"
 done
 row "Start-up with KIV_SOFTWARE_HAL=1 (the tests' case: the probe's child starts GL)" "$(median <"$work/gl.ms") ms" "" \
   "median of 5 on CPU $cpu1, no session bus named ($(list <"$work/gl.ms"))"

@@ -3,8 +3,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/error.h"
 #include "platform/font.h"
@@ -17,6 +21,34 @@
 #include "platform/x11/x_errors.h"
 
 namespace kiv {
+namespace {
+
+// Variables set for SDL's start alone, put back as they were once it is over, so that nothing
+// started later inherits them.
+class StartEnvironment {
+public:
+    StartEnvironment() = default;
+    StartEnvironment(const StartEnvironment&) = delete;
+    StartEnvironment& operator=(const StartEnvironment&) = delete;
+    ~StartEnvironment() {
+        for (auto it = before_.rbegin(); it != before_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+    void Set(const char* name, const std::string& value) {
+        const char* was = std::getenv(name);
+        before_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> before_;
+};
+
+}  // namespace
 
 StartUp::StartUp() {
     // Ctrl+C and termination keep their default effect instead of becoming a quit event.
@@ -38,6 +70,13 @@ StartUp::StartUp() {
     // On a real display (a driver named in SDL_VIDEODRIVER too), the hardware device type is
     // found out in a child process meanwhile: a broken GL driver then ends only the child.
     if (!askedHeadless) gfx::detail::StartHardwareProbe(server.hardwareGl);
+    std::optional<StartEnvironment> forSdl(std::in_place);
+    // The windows take no typed text (lists, a check box, buttons): the compose table that an
+    // input method loads for it, thousands of lines parsed at every start (about 4 ms), would
+    // serve nothing. An empty one stands in.
+    forSdl->Set("XCOMPOSEFILE", "/dev/null");
+    // The bus dbus-launch left on the display, which libdbus would start dbus-launch to read.
+    if (!server.displayBus.empty()) forSdl->Set("DBUS_SESSION_BUS_ADDRESS", server.displayBus);
     // SDL's own reason ("x11 not available") tells the player nothing more. Video alone (events
     // come with it): SDL's timer subsystem, which nothing here uses, starts a thread and waits
     // for it to run, which the player waits for too (docs/performance.md).
@@ -52,6 +91,7 @@ StartUp::StartUp() {
         if (!noFiles.empty()) Raise(err::TooManyFiles, noFiles);
         Raise(err::NoDisplay, noDisplay);
     }
+    forSdl.reset();
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
     // that asks for such a driver may run that way.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -1,11 +1,19 @@
-// The desktop's dpi and the server's GL extensions, asked in one round trip.
+// The desktop's dpi, the server's GL extensions and the display's session bus, asked in one round
+// trip (two more where a bus was started for the display).
 #include "platform/x11/desktop_dpi.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kiv::x11 {
 namespace {
@@ -16,7 +24,71 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+ReplyPtr<Reply> Own(Reply* reply) {
+    return {reply, &std::free};
+}
+
+std::string UserName() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return {};
+    return found->pw_name;
+}
+
+// The bus's address on the owner of the display's bus selection; empty where there is none. The
+// atoms were asked with the first round trip, only if they exist: where no bus was ever started
+// for the display, nothing more is asked.
+std::string AddressOnDisplay(xcb_connection_t* c, xcb_intern_atom_cookie_t selectionAsked,
+                             xcb_intern_atom_cookie_t addressAsked) {
+    const auto selection = Own(xcb_intern_atom_reply(c, selectionAsked, nullptr));
+    const auto address = Own(xcb_intern_atom_reply(c, addressAsked, nullptr));
+    if (!selection || !address || selection->atom == XCB_ATOM_NONE || address->atom == XCB_ATOM_NONE) return {};
+    const auto owner = Own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection->atom), nullptr));
+    if (!owner || owner->owner == XCB_WINDOW_NONE) return {};
+    // dbus-launch's own bound on the address: 1024 units of four bytes.
+    const auto value =
+        Own(xcb_get_property_reply(c, xcb_get_property(c, 0, owner->owner, address->atom, XCB_ATOM_STRING, 0, 1024),
+                                   nullptr));
+    if (!value || value->format != 8 || value->bytes_after != 0) return {};
+    std::string text(static_cast<const char*>(xcb_get_property_value(value.get())),
+                     static_cast<size_t>(xcb_get_property_value_length(value.get())));
+    // A text that a string ends cuts short, as dbus-launch reads it.
+    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    return text;
+}
+
 }  // namespace
+
+bool LooksForBusOnDisplay() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return false;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] == '\0') return true;
+    struct stat bus {};
+    const std::string socket = std::string(runtime) + "/bus";
+    return stat(socket.c_str(), &bus) != 0 || bus.st_uid != getuid() || !S_ISSOCK(bus.st_mode);
+}
+
+std::string DisplayBusSelection(std::string_view user, std::string_view machineId) {
+    return "_DBUS_SESSION_BUS_SELECTION_" + std::string(user) + "_" + std::string(machineId);
+}
+
+std::string MachineId() {
+    for (const char* path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
+        std::ifstream file(path);
+        std::string id;
+        if (!(file >> id) || id.size() != 32) continue;
+        bool hex = true;
+        for (const char ch : id) hex = hex && std::isxdigit(static_cast<unsigned char>(ch));
+        if (hex) return id;
+    }
+    return {};
+}
 
 double XftDpi(std::string_view resources) {
     while (!resources.empty()) {
@@ -44,6 +116,17 @@ ServerFacts AskServer() {
     const xcb_setup_t* setup = xcb_connection_has_error(c) ? nullptr : xcb_get_setup(c);
     const xcb_screen_iterator_t screens = setup ? xcb_setup_roots_iterator(setup) : xcb_screen_iterator_t{};
     if (screens.rem > 0) {
+        // Where libdbus would start dbus-launch only to read the bus that an earlier one left on
+        // the display (a fork and an exec, about 8 ms of the start), the address is read here.
+        const std::string machine = LooksForBusOnDisplay() ? MachineId() : std::string();
+        const std::string user = machine.empty() ? std::string() : UserName();
+        const std::string selection = user.empty() ? std::string() : DisplayBusSelection(user, machine);
+        constexpr std::string_view kAddress = "_DBUS_SESSION_BUS_ADDRESS";
+        xcb_intern_atom_cookie_t selectionAsked{}, addressAsked{};
+        if (!selection.empty()) {
+            selectionAsked = xcb_intern_atom(c, 1, static_cast<uint16_t>(selection.size()), selection.data());
+            addressAsked = xcb_intern_atom(c, 1, static_cast<uint16_t>(kAddress.size()), kAddress.data());
+        }
         const xcb_get_property_cookie_t asked =
             xcb_get_property(c, 0, screens.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 100000000);
         xcb_query_extension_cookie_t extensions[3];
@@ -64,6 +147,7 @@ ServerFacts AskServer() {
             std::free(reply);
         }
         if (answered && screens.rem == 1) facts.hardwareGl = present;
+        if (!selection.empty()) facts.displayBus = AddressOnDisplay(c, selectionAsked, addressAsked);
     }
     xcb_disconnect(c);
     return facts;

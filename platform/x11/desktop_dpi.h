@@ -1,9 +1,11 @@
 // What the program asks of the X server before SDL starts, on one connection and in one round
-// trip: the desktop's scale as X programs are told it (the Xft.dpi resource), and whether the
-// server offers a graphics card's GL.
+// trip: the desktop's scale as X programs are told it (the Xft.dpi resource), whether the server
+// offers a graphics card's GL, and the session bus started for the display where no other is
+// named.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kiv::x11 {
@@ -22,7 +24,23 @@ struct ServerFacts {
     // extension) or a vendor's own GL (NV-GLX). Without either, Mesa can only draw with the
     // processor. nullopt: no server, or one of several X screens, which this cannot tell apart.
     std::optional<bool> hardwareGl;
+    // The address of the session bus that dbus-launch started for this display and user (and left
+    // on the display for every later program to find), asked only where libdbus would look there
+    // (LooksForBusOnDisplay); empty where none is there or none was looked for.
+    std::string displayBus;
 };
+
+// Whether libdbus, asked for the session bus, would start dbus-launch to find it on the X display:
+// DBUS_SESSION_BUS_ADDRESS is unset and the user's runtime folder holds no bus socket of theirs.
+bool LooksForBusOnDisplay();
+
+// The selection that the owner of a bus dbus-launch started holds on the display:
+// "_DBUS_SESSION_BUS_SELECTION_<user>_<machine id>".
+std::string DisplayBusSelection(std::string_view user, std::string_view machineId);
+
+// The machine's D-Bus id, as libdbus reads it (/var/lib/dbus/machine-id, else /etc/machine-id):
+// 32 hexadecimal digits, or empty where neither file holds one.
+std::string MachineId();
 
 // Asks the server named by DISPLAY on a connection of its own, closed before this returns.
 ServerFacts AskServer();

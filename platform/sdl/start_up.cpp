@@ -75,8 +75,14 @@ StartUp::StartUp() {
     // input method loads for it, thousands of lines parsed at every start (about 4 ms), would
     // serve nothing. An empty one stands in.
     forSdl->Set("XCOMPOSEFILE", "/dev/null");
-    // The bus dbus-launch left on the display, which libdbus would start dbus-launch to read.
-    if (!server.displayBus.empty()) forSdl->Set("DBUS_SESSION_BUS_ADDRESS", server.displayBus);
+    // Where no session bus is named, libdbus starts dbus-launch (a fork and two execs, about 2 ms)
+    // to read the one an earlier dbus-launch left on the display, and where there is none, to
+    // start one (about 7 ms). The first is read here already; a bus started now would hold
+    // nothing SDL asks for (a screen saver to hold off, an input method for typed text: each
+    // would have started the display's bus before), so SDL goes without, silently, as it does
+    // wherever D-Bus is missing. An address of no known kind is what makes libdbus give up.
+    if (server.displayBus)
+        forSdl->Set("DBUS_SESSION_BUS_ADDRESS", server.displayBus->empty() ? "disabled:" : *server.displayBus);
     // SDL's own reason ("x11 not available") tells the player nothing more. Video alone (events
     // come with it): SDL's timer subsystem, which nothing here uses, starts a thread and waits
     // for it to run, which the player waits for too (docs/performance.md).

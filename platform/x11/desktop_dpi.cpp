@@ -41,21 +41,25 @@ std::string UserName() {
     return found->pw_name;
 }
 
-// The bus's address on the owner of the display's bus selection; empty where there is none. The
-// atoms were asked with the first round trip, only if they exist: where no bus was ever started
-// for the display, nothing more is asked.
-std::string AddressOnDisplay(xcb_connection_t* c, xcb_intern_atom_cookie_t selectionAsked,
-                             xcb_intern_atom_cookie_t addressAsked) {
+// The bus's address on the owner of the display's bus selection; empty where there is none (or
+// none that dbus-launch would take), nullopt where the server did not answer. The atoms were asked with the first round trip, only
+// if they exist: where no bus was ever started for the display, nothing more is asked.
+std::optional<std::string> AddressOnDisplay(xcb_connection_t* c, xcb_intern_atom_cookie_t selectionAsked,
+                                            xcb_intern_atom_cookie_t addressAsked) {
     const auto selection = Own(xcb_intern_atom_reply(c, selectionAsked, nullptr));
     const auto address = Own(xcb_intern_atom_reply(c, addressAsked, nullptr));
-    if (!selection || !address || selection->atom == XCB_ATOM_NONE || address->atom == XCB_ATOM_NONE) return {};
+    if (!selection || !address) return std::nullopt;
+    if (selection->atom == XCB_ATOM_NONE || address->atom == XCB_ATOM_NONE) return std::string();
     const auto owner = Own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection->atom), nullptr));
-    if (!owner || owner->owner == XCB_WINDOW_NONE) return {};
+    if (!owner) return std::nullopt;
+    if (owner->owner == XCB_WINDOW_NONE) return std::string();
     // dbus-launch's own bound on the address: 1024 units of four bytes.
     const auto value =
         Own(xcb_get_property_reply(c, xcb_get_property(c, 0, owner->owner, address->atom, XCB_ATOM_STRING, 0, 1024),
                                    nullptr));
-    if (!value || value->format != 8 || value->bytes_after != 0) return {};
+    if (!value) return std::nullopt;
+    // An owner without an address, or with one too long: dbus-launch gives up there too.
+    if (value->format != 8 || value->bytes_after != 0 || value->value_len == 0) return std::string();
     std::string text(static_cast<const char*>(xcb_get_property_value(value.get())),
                      static_cast<size_t>(xcb_get_property_value_length(value.get())));
     // A text that a string ends cuts short, as dbus-launch reads it.
@@ -107,11 +111,11 @@ double XftDpi(std::string_view resources) {
     return kDefaultDpi;
 }
 
-ServerFacts AskServer() {
+ServerFacts AskServer(const char* display) {
     // A bare XCB connection asks only what it is told after its set-up, where XOpenDisplay asks
     // several things: 0.2 against 0.6 ms of the start. Every request goes out before the first
     // reply is awaited. The database is the first screen's, as Xlib reads it.
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_connection_t* c = xcb_connect(display, nullptr);
     ServerFacts facts;
     const xcb_setup_t* setup = xcb_connection_has_error(c) ? nullptr : xcb_get_setup(c);
     const xcb_screen_iterator_t screens = setup ? xcb_setup_roots_iterator(setup) : xcb_screen_iterator_t{};

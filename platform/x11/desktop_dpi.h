@@ -24,10 +24,11 @@ struct ServerFacts {
     // extension) or a vendor's own GL (NV-GLX). Without either, Mesa can only draw with the
     // processor. nullopt: no server, or one of several X screens, which this cannot tell apart.
     std::optional<bool> hardwareGl;
-    // The address of the session bus that dbus-launch started for this display and user (and left
-    // on the display for every later program to find), asked only where libdbus would look there
-    // (LooksForBusOnDisplay); empty where none is there or none was looked for.
-    std::string displayBus;
+    // Where libdbus would start dbus-launch to find the session bus on the display
+    // (LooksForBusOnDisplay): the address of the bus that an earlier dbus-launch left there for
+    // this user, or empty where the display has none. nullopt where libdbus finds its bus
+    // elsewhere, or the display could not be asked.
+    std::optional<std::string> displayBus;
 };
 
 // Whether libdbus, asked for the session bus, would start dbus-launch to find it on the X display:
@@ -42,7 +43,8 @@ std::string DisplayBusSelection(std::string_view user, std::string_view machineI
 // 32 hexadecimal digits, or empty where neither file holds one.
 std::string MachineId();
 
-// Asks the server named by DISPLAY on a connection of its own, closed before this returns.
-ServerFacts AskServer();
+// Asks the server that `display` names (nullptr: DISPLAY's) on a connection of its own, closed
+// before this returns.
+ServerFacts AskServer(const char* display = nullptr);
 
 }  // namespace kiv::x11

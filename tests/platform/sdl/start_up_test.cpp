@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "platform/sdl/x11_window.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
+#include "tests/support/env_var.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/toolkit_fixture.h"
 #include "tests/support/x_server.h"
@@ -132,6 +134,31 @@ TEST_F(OnXvfb, AnSdlWindowOnX11IsItsXWindowAndOtherwiseNone) {
     EXPECT_EQ(geometry.substr(geometry.find(' ', geometry.find(' ') + 1) + 1), "120 90");
     SDL_DestroyWindow(w);
     EXPECT_FALSE(X11WindowOf(nullptr));
+}
+
+// What SDL is told for its start alone is gone after it: nothing started later inherits it. With
+// no session bus anywhere, SDL goes without one: dbus-launch, which would start one and note it
+// in the home, is not run.
+TEST_F(OnXvfb, TheEnvironmentForSdlsStartIsPutBackAndNoBusIsStarted) {
+    const TempDir home("home");
+    const EnvVar inHome("HOME", home.Path().c_str()), noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const struct {
+        const char* compose;
+        const char* bus;
+    } cases[] = {{"/home/someone/.XCompose", nullptr}, {nullptr, nullptr}, {nullptr, "unix:path=/nowhere"}};
+    for (const auto& c : cases) {
+        const EnvVar compose("XCOMPOSEFILE", c.compose), bus("DBUS_SESSION_BUS_ADDRESS", c.bus);
+        {
+            StartUp started;
+            const char* composeNow = std::getenv("XCOMPOSEFILE");
+            const char* busNow = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+            EXPECT_EQ(composeNow ? std::optional<std::string>(composeNow) : std::nullopt,
+                      c.compose ? std::optional<std::string>(c.compose) : std::nullopt);
+            EXPECT_EQ(busNow ? std::optional<std::string>(busNow) : std::nullopt,
+                      c.bus ? std::optional<std::string>(c.bus) : std::nullopt);
+        }
+        EXPECT_FALSE(std::filesystem::exists(home.Path() + "/.dbus")) << "dbus-launch ran";
+    }
 }
 
 TEST(OffX11, AWindowOnTheDummyDriverHasNoXWindow) {

@@ -4,9 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
+
+#include "tests/support/env_var.h"
 
 namespace kiv::detail {
 namespace {
@@ -46,29 +46,7 @@ TEST(UnknownDriverMessage, NamesADriverThatDoesNotExistAndListsThoseThatShowSome
     EXPECT_NE(UnknownDriverMessage("nonsense,other").find("\"nonsense,other\""), std::string::npos);
 }
 
-// Sets (or with nullptr unsets) an environment variable for the scope, then puts it back.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 struct DriverCase {
     const char* sdlVideoDriver;

@@ -47,6 +47,11 @@ public:
 
     // Any touch creates the window if it does not exist yet and runs OnLoad, once.
     void Touch();
+    // Loads the window as a first touch does (OnLoad runs, its timers start) but leaves its native
+    // window to the first touch that needs one, or to the toolkit's next wait for events: a window
+    // loaded hidden during another's load then costs that window's showing nothing, and still
+    // opens as fast as one made at its load.
+    void LoadHidden();
     bool Loaded() const;
 
     // Modeless returns at once. Modal returns only when the window is hidden or unloaded;

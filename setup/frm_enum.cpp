@@ -84,8 +84,8 @@ void FrmEnum::OnLoad() {
 
     // The file is read once, here, for all five values.
     const SettingsStore::Values saved = GetToolkit().Settings().Read("kiv");
-    // The confirmation window's first use: it is created here, hidden.
-    accept_->Touch();
+    // The confirmation window's first use: it is loaded here, hidden.
+    accept_->LoadHidden();
     for (const SavedChoice& c : kSavedChoices) {
         const int16_t value = saved.GetInt16(c.section, c.key, 0);
         if (c.check)

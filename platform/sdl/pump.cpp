@@ -254,6 +254,9 @@ Window* Toolkit::Impl::ActiveModal() const {
 }
 
 void Toolkit::Impl::Wait() {
+    // A window loaded hidden gets its native window here, once the windows shown have drawn.
+    for (Window* w : windows)
+        if (w->GetImpl().loaded && !w->GetImpl().sdl) w->Touch();
     // While frames are owed or in the second after a change, about 60 times a second. Otherwise
     // until an event (a caught end signal is one, signalWake). Earlier for a timer that falls due.
     const bool busy = framesOwed > 0 || SDL_GetTicks() - lastChangeTicks < 1000;

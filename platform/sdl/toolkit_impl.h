@@ -204,9 +204,6 @@ void DestroyNativeWindow(Window& w);
 void UndoMinimise(Window& w);
 // Tells the window manager which of its functions the design offers.
 void ApplyWmHints(Window& w);
-// Holds a window with controls at the size it has now, its design size: its minimum and
-// maximum sizes both, on every video driver.
-void HoldDesignSize(Window& w);
 // Moves the window to its place in its display's usable area, given the manager's frame, and
 // gives that place of its client area.
 ScreenPoint MoveIntoUsableArea(Window& w, const FrameExtents& frame);

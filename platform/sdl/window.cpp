@@ -21,6 +21,14 @@ int ClientPixels(const Toolkit::Impl& tk, int32_t twips) {
     return std::max(1, static_cast<int>(ToInt32(twips / tk.twipsPerPixel)));
 }
 
+// The setup windows and the message box are dialogs of a fixed size, their controls where the
+// design puts them, whatever their border: SDL gives a window it may not resize equal minimum and
+// maximum sizes, on every video driver and at every change of size. That says so to every
+// manager: tiling managers (i3, bspwm, sway) float such a window at its size instead of
+// stretching it over a tile, and one that shrinks windows to fit a small screen (icewm) would
+// otherwise cut off its buttons. The border's kind is the Motif hints' (ApplyWmHints).
+bool Resizable(const WindowDesign& d, BorderStyle border) { return border == BorderStyle::Sizable && !d.drawsControls; }
+
 void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     Window::Impl& wi = w.GetImpl();
     const WindowDesign& d = w.Design();
@@ -28,7 +36,7 @@ void CreateNativeWindow(Toolkit::Impl& tk, Window& w) {
     wi.border = d.border;
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (d.border == BorderStyle::None) flags |= SDL_WINDOW_BORDERLESS;
-    if (d.border == BorderStyle::Sizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (Resizable(d, d.border)) flags |= SDL_WINDOW_RESIZABLE;
     if (!d.showInTaskbar) flags |= SDL_WINDOW_SKIP_TASKBAR;
     wi.sdl = SDL_CreateWindow(d.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ClientPixels(tk, d.clientWidthTwips), ClientPixels(tk, d.clientHeightTwips), flags);
@@ -65,9 +73,6 @@ void ShowNativeWindow(Window& w) {
     // controls go where panels and docks leave room, frame and all; the game window's display
     // is the graphics layer's to keep.
     const bool place = !wi.positioned && w.Design().drawsControls && !wi.toolkit->headless;
-    // Before the frame is asked for: a manager frames a window of fixed size without its resize
-    // handles.
-    if (w.Design().drawsControls) HoldDesignSize(w);
     // The game window in its frame: one as large as the screen would reach under the panels and
     // off the bottom, where the paddle is. Full screen is the graphics layer's.
     const bool fit = !wi.positioned && !w.Design().drawsControls && !wi.toolkit->headless &&
@@ -171,11 +176,15 @@ Window::~Window() {
 }
 
 void Window::Touch() {
+    if (impl_->loaded && impl_->sdl) return;
+    if (!impl_->sdl) CreateNativeWindow(*impl_->toolkit, *this);
+    LoadHidden();
+}
+
+void Window::LoadHidden() {
     if (impl_->loaded) return;
-    Toolkit::Impl& tk = *impl_->toolkit;
-    CreateNativeWindow(tk, *this);
     impl_->loaded = true;
-    for (Timer* t : timers_) t->Start(*tk.clock);
+    for (Timer* t : timers_) t->Start(*impl_->toolkit->clock);
     Impl::Load(*this);
 }
 
@@ -224,7 +233,7 @@ void Window::SetBorderStyle(BorderStyle style) {
     Touch();
     impl_->border = style;
     SDL_SetWindowBordered(impl_->sdl, style == BorderStyle::None ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowResizable(impl_->sdl, style == BorderStyle::Sizable ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(impl_->sdl, Resizable(design_, style) ? SDL_TRUE : SDL_FALSE);
     // SDL has just rewritten the hints for the border alone.
     ApplyWmHints(*this);
 }

@@ -59,7 +59,11 @@ void MoveClientTo(Window::Impl& wi, const ScreenPoint& p, const FrameExtents& fr
     // the manager's yet: the difference is made up here.
     int top = 0, left = 0, bottom = 0, right = 0;
     Decorations(wi.sdl, top, left, bottom, right);
-    SDL_SetWindowPosition(wi.sdl, p.x - (frame.left - left), p.y - (frame.top - top));
+    const int x = p.x - (frame.left - left), y = p.y - (frame.top - top);
+    // Asked to stay where it is, SDL still waits on the X server to see whether it moved.
+    int nowX = 0, nowY = 0;
+    SDL_GetWindowPosition(wi.sdl, &nowX, &nowY);
+    if (x != nowX || y != nowY) SDL_SetWindowPosition(wi.sdl, x, y);
 }
 
 // Whether `a` is farther than kAskBackDistance from `b` along either axis.
@@ -87,28 +91,6 @@ void ApplyWmHints(Window& w) {
     const bool sizable = wi.border == BorderStyle::Sizable;
     if (sizable && d.controlBox && d.minButton && d.maxButton) return;
     x11::SetMotifHints(X11WindowOf(wi.sdl), x11::MotifHintsFor({sizable, d.controlBox, d.minButton, d.maxButton}));
-}
-
-// The setup windows and the message box are dialogs of a fixed size, their controls where the
-// design puts them. Equal minimum and maximum sizes say so to every manager: tiling managers (i3,
-// bspwm, sway) float such a window at its size instead of stretching it over a tile, and one
-// that shrinks windows to fit a small screen (icewm) would otherwise cut off its buttons.
-// Set once for each size: SDL moves the X window as it sets them, by borders it may no longer know
-// (a window shown again would walk up the screen by a title bar each time).
-void HoldDesignSize(Window& w) {
-    Window::Impl& wi = w.GetImpl();
-    if (!w.Design().drawsControls || !wi.sdl) return;
-    int width = 0, height = 0, minW = 0, minH = 0, maxW = 0, maxH = 0;
-    SDL_GetWindowSize(wi.sdl, &width, &height);
-    SDL_GetWindowMinimumSize(wi.sdl, &minW, &minH);
-    SDL_GetWindowMaximumSize(wi.sdl, &maxW, &maxH);
-    if (minW == width && minH == height && maxW == width && maxH == height) return;
-    // SDL refuses a minimum above the maximum, and the reverse: a window that grows widens its
-    // maximum first.
-    const bool grows = maxW > 0 && (width > maxW || height > maxH);
-    if (grows) SDL_SetWindowMaximumSize(wi.sdl, width, height);
-    SDL_SetWindowMinimumSize(wi.sdl, width, height);
-    if (!grows) SDL_SetWindowMaximumSize(wi.sdl, width, height);
 }
 
 // Moves the window to its place in its display's usable area, given the manager's frame.

@@ -27,6 +27,7 @@
 // After GoogleTest and the toolkit: Xlib's macros (None, Bool) and its Window would rename
 // their names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace kiv::test {
 namespace {
@@ -178,15 +179,34 @@ TEST_F(OnXvfb, WithoutAManagerTheToolkitsWindowsTakeTheFocusAndDialogsSayWhatThe
     o.settings = &settings;
     o.showMessageBoxes = false;
     Toolkit tk(started, o);
-    RecordingWindow setup(tk, DialogDesign("Setup"));
+    WindowDesign sizable = DialogDesign("Setup");
+    sizable.border = BorderStyle::Sizable;
+    RecordingWindow setup(tk, sizable);
     WindowDesign d = DialogDesign("Dialog");
     d.showInTaskbar = false;
     RecordingWindow dialog(tk, d);
     const auto xid = [](Window& w) { return X11WindowOf(w.GetImpl().sdl).window; };
 
+    // Every manager is told the windows' sizes are fixed: equal minimum and maximum sizes, also
+    // after a change of size (a message box takes its text's).
+    const auto sizeHints = [&](Window& w) {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(x_.Connection(), xid(w), &hints, &supplied)) return std::string("none");
+        if ((hints.flags & (PMinSize | PMaxSize)) != (PMinSize | PMaxSize)) return std::string("not both");
+        return std::to_string(hints.min_width) + "x" + std::to_string(hints.min_height) + " to " +
+               std::to_string(hints.max_width) + "x" + std::to_string(hints.max_height);
+    };
+    dialog.SetClientSize(500, 120);
+
     setup.Show();
+    const std::string size = std::to_string(setup.ClientWidth()) + "x" + std::to_string(setup.ClientHeight());
+    EXPECT_EQ(sizeHints(setup), size + " to " + size);
+    setup.SetBorderStyle(BorderStyle::Sizable);  // the border's kind again, the size still fixed
+    EXPECT_EQ(sizeHints(setup), size + " to " + size);
     EXPECT_EQ(x_.Focus(), xid(setup));
     dialog.Show();
+    EXPECT_EQ(sizeHints(dialog), "500x120 to 500x120");
     EXPECT_EQ(x_.Focus(), xid(dialog));
     EXPECT_EQ(x_.AtomNames(xid(dialog), "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
     EXPECT_EQ(x_.AtomNames(xid(dialog), "_NET_WM_STATE"),

@@ -56,6 +56,35 @@ TEST_F(ToolkitTest, LoadHandlerSeesTheWindowCreatedAndTouchingItselfDoesNotReloa
     EXPECT_EQ(w.Caption(), "from load");
 }
 
+// A window loaded hidden runs its load handler at once; its native window comes with the first
+// touch that needs it, or with the toolkit's next wait for events, once.
+TEST_F(ToolkitTest, AWindowLoadedHiddenIsMadeAtItsFirstTouchOrTheNextWait) {
+    auto& touched = Make(DialogDesign());
+    auto& waited = Make(DialogDesign());
+    for (auto* w : {&touched, &waited}) {
+        w->LoadHidden();
+        w->LoadHidden();
+        EXPECT_EQ(w->got.loads, 1);
+        EXPECT_TRUE(w->Loaded());
+        EXPECT_FALSE(w->Visible());
+        EXPECT_EQ(w->GetImpl().sdl, nullptr);
+    }
+    EXPECT_EQ(touched.Caption(), "Dialog");
+    EXPECT_NE(touched.GetImpl().sdl, nullptr);
+    EXPECT_EQ(waited.GetImpl().sdl, nullptr);
+
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);  // the wait returns at once
+    tk->GetImpl().Wait();
+    ASSERT_NE(waited.GetImpl().sdl, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(waited.GetImpl().sdl) & SDL_WINDOW_HIDDEN, 0u);
+    EXPECT_EQ(waited.got.loads, 1);
+    waited.Show();
+    EXPECT_TRUE(waited.Visible());
+    EXPECT_EQ(waited.got.loads, 1);
+}
+
 TEST_F(ToolkitTest, PropertiesSizesAndHandle) {
     auto& w = Make(GameDesign());
     auto* sdl = static_cast<SDL_Window*>(w.Handle());
@@ -108,7 +137,7 @@ TEST_F(ToolkitTest, OnlyWindowsThatDrawControlsGetARendererWhenFirstShown) {
 // The windows with controls are dialogs of a fixed size, a resizable setup window and a message
 // box sized to its text alike: tiling managers float a window whose minimum and maximum sizes are
 // equal. The game window keeps its sizes free.
-TEST_F(ToolkitTest, AWindowWithControlsIsShownHeldAtItsSizeTheGameWindowIsNot) {
+TEST_F(ToolkitTest, AWindowWithControlsIsNotResizableWhateverItsBorderTheGameWindowIs) {
     WindowDesign sizable = DialogDesign("Setup");
     sizable.border = BorderStyle::Sizable;
     auto& setup = Make(sizable);
@@ -116,17 +145,16 @@ TEST_F(ToolkitTest, AWindowWithControlsIsShownHeldAtItsSizeTheGameWindowIsNot) {
     auto& game = Make(GameDesign());
     dialog.SetClientSize(500, 120);  // as a message box takes its text's size before it shows
     for (auto* w : {&setup, &dialog, &game}) w->Show();
-    const auto sizes = [](RecordingWindow& w) {
-        auto* s = static_cast<SDL_Window*>(w.Handle());
-        int minW = 0, minH = 0, maxW = 0, maxH = 0;
-        SDL_GetWindowMinimumSize(s, &minW, &minH);
-        SDL_GetWindowMaximumSize(s, &maxW, &maxH);
-        return std::to_string(minW) + "x" + std::to_string(minH) + " to " + std::to_string(maxW) + "x" +
-               std::to_string(maxH);
+    const auto resizable = [](RecordingWindow& w) {
+        return (SDL_GetWindowFlags(static_cast<SDL_Window*>(w.Handle())) & SDL_WINDOW_RESIZABLE) != 0;
     };
-    EXPECT_EQ(sizes(setup), "402x231 to 402x231");  // 6030 x 3465 twips at 15 twips per pixel
-    EXPECT_EQ(sizes(dialog), "500x120 to 500x120");
-    EXPECT_EQ(sizes(game).substr(sizes(game).find(" to ")), " to 0x0");
+    EXPECT_FALSE(resizable(setup));
+    EXPECT_FALSE(resizable(dialog));
+    EXPECT_TRUE(resizable(game));
+    EXPECT_EQ(setup.ClientWidth(), 402);  // 6030 x 3465 twips at 15 twips per pixel
+    EXPECT_EQ(setup.ClientHeight(), 231);
+    EXPECT_EQ(dialog.ClientWidth(), 500);
+    EXPECT_EQ(dialog.ClientHeight(), 120);
 }
 
 TEST_F(ToolkitTest, InjectedInputReachesTheRightWindowWithItsArguments) {

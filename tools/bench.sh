@@ -26,7 +26,7 @@ secs=${KIV_BENCH_SECONDS:-5}
 starts=${KIV_BENCH_STARTS:-25}
 rounds=${KIV_BENCH_ROUNDS:-3}
 tools/install-deps.sh
-for tool in jq Xvfb xdotool bc taskset dbus-daemon; do
+for tool in jq Xvfb xdotool bc taskset dbus-daemon dbus-launch pkill; do
   command -v "$tool" >/dev/null || { echo "bench.sh needs $tool" >&2; exit 1; }
 done
 
@@ -39,9 +39,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kiv-bench.XXXXXX")
 xvfb_pid=""
 kiv_pid=""
 bus_pid=""
+launch_session=""
 cleanup() {
   [[ -z "$kiv_pid" ]] || kill -9 "$kiv_pid" 2>/dev/null || true
   [[ -z "$bus_pid" ]] || kill "$bus_pid" 2>/dev/null || true
+  [[ -z "$launch_session" ]] || pkill -s "$launch_session" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   rm -rf "$work"
 }
@@ -338,9 +340,12 @@ startup_rows() {
     bus_pid=$(awk '{print $2}' <<<"$address")
   elif [[ $bus == display ]]; then
     # In a session of its own, so that no start's end ends it; its note of the bus in the home.
-    local launched
-    launched=$(HOME="$work" setsid dbus-launch --autolaunch="$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)" \
-      --sh-syntax </dev/null 2>/dev/null)
+    # The session's first line is its id: dbus-launch stays in it to hold the display's selection.
+    local launched machine
+    machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)
+    launched=$(HOME="$work" setsid sh -c 'echo "$$"; exec dbus-launch --autolaunch="$1" --sh-syntax' sh "$machine" \
+      </dev/null 2>/dev/null)
+    launch_session=$(head -n1 <<<"$launched")
     bus_pid=$(sed -n 's/^DBUS_SESSION_BUS_PID=\([0-9]*\);$/\1/p' <<<"$launched")
     [[ -n "$bus_pid" ]] || { echo "dbus-launch started no bus for the display" >&2; exit 1; }
   fi
@@ -353,6 +358,9 @@ startup_rows() {
     fi
   done
   if [[ -n "$bus_pid" ]]; then kill "$bus_pid" 2>/dev/null || true; bus_pid=""; fi
+  # The display's bus ends with the dbus-launch that holds its selection, which later rows must
+  # not find.
+  if [[ -n "$launch_session" ]]; then pkill -s "$launch_session" 2>/dev/null || true; launch_session=""; fi
   unset DBUS_SESSION_BUS_ADDRESS
   if [[ -n "$wm_pid" ]]; then kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; fi
   bare=$(median <"$work/bare.ms") game=$(median <"$work/kiv.ms")

@@ -299,10 +299,11 @@ done
 stop_x
 fi
 
-# time_to_window FILE NAME [ENVIRONMENT...] COMMAND...: one start (the environment changed by the
-# waiter itself, as env(1) would, so that no env program is timed), from the exec to the window NAME on screen, in ms
-# appended to FILE. The waiter is connected to the X server before it starts the command, sleeps on
-# the connection until the window maps, and with the command runs pinned to the one CPU.
+# time_to_window FILE NAME [ENVIRONMENT...] COMMAND...: one start, from the exec to the window NAME
+# on screen, in ms appended to FILE. The waiter is connected to the X server before it starts the
+# command, sleeps on the connection until the window maps, and with the command runs pinned to the
+# one CPU. It changes the environment itself (-u NAME, NAME=VALUE, as env(1) takes them), so that
+# no env program's start is timed with the command's.
 time_to_window() {
   local file=$1 name=$2
   shift 2
@@ -343,6 +344,7 @@ startup_rows() {
     # The session's first line is its id: dbus-launch stays in it to hold the display's selection.
     local launched machine
     machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)
+    # shellcheck disable=SC2016 # the inner shell expands its own $$ and $1
     launched=$(HOME="$work" setsid sh -c 'echo "$$"; exec dbus-launch --autolaunch="$1" --sh-syntax' sh "$machine" \
       </dev/null 2>/dev/null)
     launch_session=$(head -n1 <<<"$launched")

@@ -36,14 +36,14 @@ std::string UserName() {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
-        return {};
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name) return {};
     return found->pw_name;
 }
 
 // The bus's address on the owner of the display's bus selection; empty where there is none (or
-// none that dbus-launch would take), nullopt where the server did not answer. The atoms were asked with the first round trip, only
-// if they exist: where no bus was ever started for the display, nothing more is asked.
+// none that dbus-launch would take), nullopt where the server did not answer. The atoms were
+// asked with the first round trip, only if they exist: where no bus was ever started for the
+// display, nothing more is asked.
 std::optional<std::string> AddressOnDisplay(xcb_connection_t* c, xcb_intern_atom_cookie_t selectionAsked,
                                             xcb_intern_atom_cookie_t addressAsked) {
     const auto selection = Own(xcb_intern_atom_reply(c, selectionAsked, nullptr));

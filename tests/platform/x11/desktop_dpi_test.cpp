@@ -76,8 +76,8 @@ TEST(DisplayBus, LookedForOnlyWhereLibdbusWouldStartDbusLaunch) {
     };
     for (const auto& c : cases) {
         const test::EnvVar bus("DBUS_SESSION_BUS_ADDRESS", c.address), runtime("XDG_RUNTIME_DIR", c.runtime);
-        EXPECT_EQ(LooksForBusOnDisplay(), c.looks) << (c.address ? c.address : "(unset)") << " "
-                                                   << (c.runtime ? c.runtime : "(unset)");
+        EXPECT_EQ(LooksForBusOnDisplay(), c.looks)
+            << (c.address ? c.address : "(unset)") << " " << (c.runtime ? c.runtime : "(unset)");
     }
     close(listening);
 }

@@ -30,7 +30,8 @@ protected:
         const ::Window w = x_.MakeWindow(false);
         if (address)
             XChangeProperty(d, w, x_.AtomOf("_DBUS_SESSION_BUS_ADDRESS"), XA_STRING, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(address), static_cast<int>(std::string(address).size()));
+                            reinterpret_cast<const unsigned char*>(address),
+                            static_cast<int>(std::string(address).size()));
         XSetSelectionOwner(d, x_.AtomOf(selection_.c_str()), w, CurrentTime);
         XSync(d, False);
         return w;

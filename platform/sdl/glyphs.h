@@ -1,4 +1,4 @@
-// The characters a window's control font holds: Latin-1 always, and every other character of
+// The characters a window's control font holds: Basic Latin always, and every other character of
 // the texts the window has shown, so that a path in any script the font covers shows as written.
 #pragma once
 
@@ -14,7 +14,7 @@ public:
     GlyphSet(const GlyphSet&) = delete;
     GlyphSet& operator=(const GlyphSet&) = delete;
 
-    // Back to Latin-1 alone.
+    // Back to Basic Latin alone.
     void Reset();
 
     // Adds the characters of `text` (UTF-8, up to its end or a zero byte); true when any of them

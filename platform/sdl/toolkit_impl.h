@@ -46,7 +46,7 @@ struct Window::Impl {
     SDL_Renderer* renderer = nullptr;
     ImGuiContext* imgui = nullptr;
     std::unique_ptr<ImGuiRenderer> imguiRenderer;
-    GlyphSet glyphs;  // what the font atlas holds: Latin-1 and the characters of the texts shown
+    GlyphSet glyphs;  // what the font atlas holds: Basic Latin and the characters of the texts shown
     struct Picture {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;

@@ -38,13 +38,14 @@ std::vector<unsigned int> CodePoints(const std::string& s) {
 const std::string kPolish = "Zażółć gęślą jaźń", kTurkish = "İstanbul ğüşıöç Ş", kGreek = "Ελληνικά φάκελος",
                   kCyrillic = "Кириллица Папка";
 
-TEST(GlyphSet, HoldsLatin1AndAddsTheCharactersOfOtherScriptsOnce) {
+TEST(GlyphSet, HoldsBasicLatinAndAddsEveryOtherCharacterOfTheTextsOnce) {
     const struct {
         std::string text;
         bool adds;
     } cases[] = {
         {"Error 53: File not found: /home/player/Bitmaps/Ball.bmp", false},
-        {"Café über naïve déjà ÿ ©", false},  // Latin-1 Supplement
+        {"Café über naïve déjà ÿ ©", true},  // the Latin-1 Supplement
+        {"déjà ©", false},
         {kPolish, true},
         {kTurkish, true},
         {kGreek, true},
@@ -60,7 +61,7 @@ TEST(GlyphSet, HoldsLatin1AndAddsTheCharactersOfOtherScriptsOnce) {
     EXPECT_FALSE(set.Contains(0x416)) << "Ж only came after a zero byte";
     EXPECT_TRUE(set.Contains(0xFFFD));
     EXPECT_FALSE(set.Contains(0x4E00));
-    // The ranges cover exactly the set: every character of the texts, and Latin-1 whole.
+    // The ranges cover exactly the set: every character of the texts, and Basic Latin whole.
     std::vector<std::pair<unsigned, unsigned>> ranges;
     for (const ImWchar* r = set.Ranges(); r[0] != 0; r += 2) ranges.emplace_back(r[0], r[1]);
     auto inRanges = [&](unsigned int cp) {
@@ -68,8 +69,10 @@ TEST(GlyphSet, HoldsLatin1AndAddsTheCharactersOfOtherScriptsOnce) {
             if (cp >= lo && cp <= hi) return true;
         return false;
     };
-    for (unsigned int cp = 0x20; cp <= 0xFF; ++cp) EXPECT_TRUE(inRanges(cp)) << cp;
-    for (unsigned int cp = 0x100; cp <= 0xFFFF; ++cp) EXPECT_EQ(inRanges(cp), set.Contains(cp)) << cp;
+    for (unsigned int cp = 0x20; cp <= 0x7E; ++cp) EXPECT_TRUE(inRanges(cp)) << cp;
+    for (unsigned int cp = 0x7F; cp <= 0xFFFF; ++cp) EXPECT_EQ(inRanges(cp), set.Contains(cp)) << cp;
+    EXPECT_TRUE(set.Contains(0xE9)) << "é came with a text";
+    EXPECT_FALSE(set.Contains(0xE8)) << "è came with none";
 }
 
 // The glyphs the window's atlas holds for the characters of `text`, not the fallback '?'.

@@ -9,8 +9,8 @@ namespace {
 
 // Basic Latin, which every window's texts draw on (digits, the letters of its captions, the
 // fallback '?'). Each further glyph costs the atlas's building at every window's first showing:
-// the Latin-1 Supplement, which ImGui holds by default, would nearly double it (0.5 ms of the
-// start); its letters come with the texts that use them.
+// the Latin-1 Supplement, which ImGui holds by default, would nearly double it. Its letters come
+// with the texts that use them.
 constexpr ImWchar kBasicLatin[] = {0x0020, 0x007E, 0};
 
 }  // namespace

@@ -72,15 +72,15 @@ StartUp::StartUp() {
     if (!askedHeadless) gfx::detail::StartHardwareProbe(server.hardwareGl);
     std::optional<StartEnvironment> forSdl(std::in_place);
     // The windows take no typed text (lists, a check box, buttons): the compose table that an
-    // input method loads for it, thousands of lines parsed at every start (about 4 ms), would
-    // serve nothing. An empty one stands in.
+    // input method loads for it, thousands of lines parsed at every start, would serve nothing.
+    // An empty one stands in (docs/performance.md has what each of these costs).
     forSdl->Set("XCOMPOSEFILE", "/dev/null");
-    // Where no session bus is named, libdbus starts dbus-launch (a fork and two execs, about 2 ms)
-    // to read the one an earlier dbus-launch left on the display, and where there is none, to
-    // start one (about 7 ms). The first is read here already; a bus started now would hold
-    // nothing SDL asks for (a screen saver to hold off, an input method for typed text: each
-    // would have started the display's bus before), so SDL goes without, silently, as it does
-    // wherever D-Bus is missing. An address of no known kind is what makes libdbus give up.
+    // Where no session bus is named, libdbus forks and execs dbus-launch to read the one an
+    // earlier dbus-launch left on the display, and where there is none, to start one. The first
+    // is read here already; a bus started now would hold nothing SDL asks for (a screen saver to
+    // hold off, an input method for typed text: each would have started the display's bus
+    // before), so SDL goes without, silently, as it does wherever D-Bus is missing. An address of
+    // no known kind is what makes libdbus give up.
     if (server.displayBus)
         forSdl->Set("DBUS_SESSION_BUS_ADDRESS", server.displayBus->empty() ? "disabled:" : *server.displayBus);
     // SDL's own reason ("x11 not available") tells the player nothing more. Video alone (events

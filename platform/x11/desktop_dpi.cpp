@@ -120,8 +120,8 @@ ServerFacts AskServer(const char* display) {
     const xcb_setup_t* setup = xcb_connection_has_error(c) ? nullptr : xcb_get_setup(c);
     const xcb_screen_iterator_t screens = setup ? xcb_setup_roots_iterator(setup) : xcb_screen_iterator_t{};
     if (screens.rem > 0) {
-        // Where libdbus would start dbus-launch only to read the bus that an earlier one left on
-        // the display (a fork and an exec, about 8 ms of the start), the address is read here.
+        // Where libdbus would fork and exec dbus-launch to read the bus that an earlier one left
+        // on the display, or to learn there is none, the display is asked here.
         const std::string machine = LooksForBusOnDisplay() ? MachineId() : std::string();
         const std::string user = machine.empty() ? std::string() : UserName();
         const std::string selection = user.empty() ? std::string() : DisplayBusSelection(user, machine);

@@ -70,23 +70,27 @@ StartUp::StartUp() {
     // On a real display (a driver named in SDL_VIDEODRIVER too), the hardware device type is
     // found out in a child process meanwhile: a broken GL driver then ends only the child.
     if (!askedHeadless) gfx::detail::StartHardwareProbe(server.hardwareGl);
-    std::optional<StartEnvironment> forSdl(std::in_place);
-    // The windows take no typed text (lists, a check box, buttons): the compose table that an
-    // input method loads for it, thousands of lines parsed at every start, would serve nothing.
-    // An empty one stands in (docs/performance.md has what each of these costs).
-    forSdl->Set("XCOMPOSEFILE", "/dev/null");
-    // Where no session bus is named, libdbus forks and execs dbus-launch to read the one an
-    // earlier dbus-launch left on the display, and where there is none, to start one. The first
-    // is read here already; a bus started now would hold nothing SDL asks for (a screen saver to
-    // hold off, an input method for typed text: each would have started the display's bus
-    // before), so SDL goes without, silently, as it does wherever D-Bus is missing. An address of
-    // no known kind is what makes libdbus give up.
-    if (server.displayBus)
-        forSdl->Set("DBUS_SESSION_BUS_ADDRESS", server.displayBus->empty() ? "disabled:" : *server.displayBus);
-    // SDL's own reason ("x11 not available") tells the player nothing more. Video alone (events
-    // come with it): SDL's timer subsystem, which nothing here uses, starts a thread and waits
-    // for it to run, which the player waits for too (docs/performance.md).
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    int sdlFailed = 0;
+    {
+        StartEnvironment forSdl;
+        // The windows take no typed text (lists, a check box, buttons): the compose table that an
+        // input method loads for it, thousands of lines parsed at every start, would serve nothing.
+        // An empty one stands in (docs/performance.md has what each of these costs).
+        forSdl.Set("XCOMPOSEFILE", "/dev/null");
+        // Where no session bus is named, libdbus forks and execs dbus-launch to read the one an
+        // earlier dbus-launch left on the display, and where there is none, to start one. The first
+        // is read here already; a bus started now would hold nothing SDL asks for (a screen saver to
+        // hold off, an input method for typed text: each would have started the display's bus
+        // before), so SDL goes without, silently, as it does wherever D-Bus is missing. An address of
+        // no known kind is what makes libdbus give up.
+        if (server.displayBus)
+            forSdl.Set("DBUS_SESSION_BUS_ADDRESS", server.displayBus->empty() ? "disabled:" : *server.displayBus);
+        // SDL's own reason ("x11 not available") tells the player nothing more. Video alone (events
+        // come with it): SDL's timer subsystem, which nothing here uses, starts a thread and waits
+        // for it to run, which the player waits for too (docs/performance.md).
+        sdlFailed = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (sdlFailed != 0) {
         // The real cause where it is not the display: a driver that does not exist, or too few file
         // descriptors left for SDL's two connections to the X server (looked at while the probe
         // still holds its own; SDL closed the first when the second failed).
@@ -97,7 +101,6 @@ StartUp::StartUp() {
         if (!noFiles.empty()) Raise(err::TooManyFiles, noFiles);
         Raise(err::NoDisplay, noDisplay);
     }
-    forSdl.reset();
     // Without a display SDL quietly falls back to a driver that shows nothing; only a test
     // that asks for such a driver may run that way.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -63,7 +64,7 @@ std::optional<std::string> AddressOnDisplay(xcb_connection_t* c, xcb_intern_atom
     std::string text(static_cast<const char*>(xcb_get_property_value(value.get())),
                      static_cast<size_t>(xcb_get_property_value_length(value.get())));
     // A text that a string ends cuts short, as dbus-launch reads it.
-    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    text.resize(std::min(text.find('\0'), text.size()));
     return text;
 }
 
